@@ -1,0 +1,55 @@
+#pragma once
+// The one regular-expression wrapper of the system. Patterns are written in
+// the dialect the system's patterns use (Python re syntax) and are matched by
+// the system's rules: code points, Unicode \d, the rule-set whitespace for \s,
+// \w / \b over the word class of is_word_char, and under ignore_case the
+// i/I/İ/ı, s/S/ſ and k/K/K (Kelvin sign) equivalences with simple case folding
+// only. Backtracking, leftmost-first. Nothing else in the tree re-implements
+// these rules.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin::text {
+
+struct RegexFlags {
+  bool ignore_case = false;
+  bool dot_all = false;
+};
+
+struct Match {
+  std::size_t start = 0;  // code points, inclusive
+  std::size_t end = 0;    // code points, exclusive
+  friend bool operator==(const Match&, const Match&) = default;
+};
+
+class Regex {
+ public:
+  // Throws korvelin::Error{"RegexError", ...} for a pattern it cannot translate or compile.
+  explicit Regex(std::u32string_view pattern, RegexFlags flags = {});
+  ~Regex();
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+
+  // First match starting at or after `from`. Context before `from` still
+  // counts for \b and look-behind.
+  std::optional<Match> search(std::u32string_view text, std::size_t from = 0) const;
+
+  // All non-overlapping matches from left to right (Python's finditer).
+  std::vector<Match> find_all(std::u32string_view text) const;
+
+  // Every non-overlapping match replaced by `literal`, taken as it is.
+  std::u32string replace_all(std::u32string_view text, std::u32string_view literal) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The pattern text that matches `literal` exactly (Python's re.escape).
+std::u32string escape(std::u32string_view literal);
+
+}  // namespace korvelin::text
