@@ -1,0 +1,29 @@
+#pragma once
+// Mask application: replaces, in the extracted text, every occurrence of the
+// aliases recorded in the metadata document by the record's mask code,
+// swallowing a Turkish case suffix written after an apostrophe.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace korvelin::masking {
+
+// `document` is the metadata document (the in-memory form that
+// workspace::format_and_assign_ids returns; strings UTF-8). Pairs of
+// (stripped alias, mask) are applied longest alias first, one after the other,
+// each on the text the previous ones left.
+//
+// Throws korvelin::Error{"MetadataFormatError", ...} when a record has no
+// string `mask` or no `aliases` array (or an alias is not a string), or when
+// one of the three lists is present but is not an array.
+std::u32string apply_masking_from_json(std::u32string_view text,
+                                       const nlohmann::ordered_json& document);
+
+// The same result, computed by running every pair's pattern over the text
+// regardless of whether its alias occurs. Kept as the reference that the fast
+// path is checked and measured against.
+std::u32string apply_masking_from_json_unfiltered(std::u32string_view text,
+                                                  const nlohmann::ordered_json& document);
+
+}  // namespace korvelin::masking
