@@ -1,0 +1,343 @@
+#include "masking/grouping.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "text/regex.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace korvelin::masking {
+namespace {
+
+using text::Regex;
+
+// An apostrophe suffix: the run takes a-z caselessly, which also covers İ, ı,
+// ſ and the Kelvin sign, and stops before ç ğ ö ş ü.
+const Regex& suffix_pattern() {
+  static const Regex re(U"\\s*['\u2019]\\s*[a-z]+", {.ignore_case = true});
+  return re;
+}
+
+// The root form of a person alias: the case-sensitive Turkish letter class,
+// which holds the ASCII I but not İ.
+const Regex& root_suffix_pattern() {
+  static const Regex re(
+      U"\\s*['\u2019]\\s*[a-zA-Z\u00e7\u011f\u0131\u00f6\u015f\u00fc\u00c7\u011eI"
+      U"\u00d6\u015e\u00dc]+");
+  return re;
+}
+
+// Titles in the order they are removed; "Prof.Dr." thus leaves "Dr.".
+const std::vector<Regex>& title_patterns() {
+  static const std::vector<Regex> patterns = [] {
+    constexpr std::array<std::u32string_view, 6> titles = {U"Bey",   U"Han\u0131m", U"Hoca",
+                                                           U"Prof.", U"Dr.",        U"Say\u0131n"};
+    std::vector<Regex> out;
+    for (auto title : titles) {
+      out.emplace_back(U"\\b" + text::escape(title) + U"\\b",
+                       text::RegexFlags{.ignore_case = true});
+    }
+    return out;
+  }();
+  return patterns;
+}
+
+std::string utf8(std::u32string_view s) {
+  return text::encode_utf8(s);
+}
+
+nlohmann::ordered_json utf8_list(const std::vector<std::u32string>& items) {
+  auto out = nlohmann::ordered_json::array();
+  for (const auto& item : items) {
+    out.push_back(utf8(item));
+  }
+  return out;
+}
+
+// The distinct strings of `items`, in order of first appearance, so that the
+// alias lists come out the same on every run.
+std::vector<std::u32string> distinct(const std::vector<std::u32string>& items) {
+  std::vector<std::u32string> out;
+  std::unordered_set<std::u32string> seen;
+  for (const auto& item : items) {
+    if (seen.insert(item).second) {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+// A map from anchor to its raws that iterates in key insertion order.
+class GroupMap {
+ public:
+  struct Group {
+    std::u32string anchor;
+    std::vector<std::u32string> raws;
+  };
+
+  Group& at_or_create(const std::u32string& anchor) {
+    auto [it, inserted] = index_.try_emplace(anchor, groups_.size());
+    if (inserted) {
+      groups_.push_back({anchor, {}});
+    }
+    return groups_[it->second];
+  }
+  std::vector<Group>& groups() { return groups_; }
+
+ private:
+  std::vector<Group> groups_;
+  std::unordered_map<std::u32string, std::size_t> index_;
+};
+
+struct ParsedDraft {
+  std::u32string raw;
+  std::u32string clean;
+};
+
+enum class Route { person, organisation, date, email, phone, none };
+
+Route route_of(std::u32string_view cat) {
+  if (cat == U"KISI" || cat == U"PER") {
+    return Route::person;
+  }
+  if (cat == U"KURUM" || cat == U"LOKASYON" || cat == U"ADRES" || cat == U"ORG" || cat == U"LOC") {
+    return Route::organisation;
+  }
+  if (cat == U"TARIH") {
+    return Route::date;
+  }
+  if (cat == U"EPOSTA") {
+    return Route::email;
+  }
+  if (cat == U"TELEFON") {
+    return Route::phone;
+  }
+  return Route::none;
+}
+
+using WordSet = std::unordered_set<std::u32string>;
+
+WordSet word_set(std::u32string_view s) {
+  auto words = text::split_words(s);
+  return WordSet(words.begin(), words.end());
+}
+
+std::u32string lower_first(std::u32string_view s) {
+  return text::to_lower(s.substr(0, 1));
+}
+
+std::u32string without_dots(std::u32string_view s) {
+  std::u32string out;
+  for (char32_t c : s) {
+    if (c != U'.') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool is_pass1_anchor(std::u32string_view clean) {
+  return clean.find(U' ') != std::u32string_view::npos &&
+         clean.find(U'.') == std::u32string_view::npos;
+}
+
+// Whether a pass-2 person draft belongs to `anchor`: all its words (dots
+// removed) are words of the anchor, or it is an initial-and-surname form such
+// as "A. Yılmaz" with the anchor's first letter and last word.
+bool person_matches(const std::u32string& clean, const WordSet& draft_words,
+                    const std::u32string& last_word, const std::u32string& anchor) {
+  const WordSet anchor_words = word_set(text::to_lower(anchor));
+  const bool subset = std::all_of(draft_words.begin(), draft_words.end(),
+                                  [&](const auto& w) { return anchor_words.contains(w); });
+  if (subset) {
+    return true;
+  }
+  return clean.size() > 1 && !anchor.empty() && lower_first(clean) == lower_first(anchor) &&
+         anchor_words.contains(last_word);
+}
+
+nlohmann::ordered_json entity_record(std::string_view category, const std::u32string& anchor,
+                                     const std::vector<std::u32string>& aliases) {
+  nlohmann::ordered_json rec;
+  rec["category"] = category;
+  rec["canonical_value"] = utf8(anchor);
+  rec["aliases"] = utf8_list(aliases);
+  rec["role"] = "unknown";
+  return rec;
+}
+
+void group_persons(const std::vector<ParsedDraft>& drafts, nlohmann::ordered_json& entities) {
+  GroupMap groups;
+  std::vector<const ParsedDraft*> others;
+  for (const auto& d : drafts) {
+    if (is_pass1_anchor(d.clean)) {
+      groups.at_or_create(d.clean).raws.push_back(d.raw);
+    } else {
+      others.push_back(&d);
+    }
+  }
+  for (const ParsedDraft* d : others) {
+    const WordSet draft_words = word_set(text::to_lower(without_dots(d->clean)));
+    const auto lowered_words = text::split_words(text::to_lower(d->clean));
+    const std::u32string last_word =
+        lowered_words.empty() ? std::u32string() : lowered_words.back();
+    bool joined = false;
+    // Anchors in insertion order: pass-1 anchors, then the groups founded so far in pass 2.
+    for (auto& group : groups.groups()) {
+      if (person_matches(d->clean, draft_words, last_word, group.anchor)) {
+        group.raws.push_back(d->raw);
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) {
+      groups.at_or_create(d->clean).raws.push_back(d->raw);
+    }
+  }
+  for (auto& group : groups.groups()) {
+    std::vector<std::u32string> all = group.raws;
+    for (const auto& raw : group.raws) {
+      all.push_back(text::strip(root_suffix_pattern().replace_all(raw, U"")));
+    }
+    all.push_back(group.anchor);
+    entities.push_back(entity_record("KISI", group.anchor, distinct(all)));
+  }
+}
+
+// Whether `needle` occurs in `hay` with no word character right before and
+// right after that occurrence ("Ankara" in "ankara büyükşehir belediyesi",
+// but not "ada" in "adana").
+bool contains_as_words(const std::u32string& hay, const std::u32string& needle) {
+  for (std::size_t pos = hay.find(needle); pos != std::u32string::npos;
+       pos = hay.find(needle, pos + 1)) {
+    const std::size_t end = pos + needle.size();
+    const bool free_before = pos == 0 || !text::is_word_char(hay[pos - 1]);
+    const bool free_after = end == hay.size() || !text::is_word_char(hay[end]);
+    if (free_before && free_after) {
+      return true;
+    }
+    if (pos == hay.size()) {
+      break;
+    }
+  }
+  return false;
+}
+
+void group_organisations(std::vector<ParsedDraft> drafts, nlohmann::ordered_json& entities) {
+  std::stable_sort(drafts.begin(), drafts.end(), [](const ParsedDraft& a, const ParsedDraft& b) {
+    return a.clean.size() > b.clean.size();
+  });
+  struct Anchor {
+    std::u32string lowered;
+    std::size_t group;
+  };
+  GroupMap groups;
+  std::vector<Anchor> anchors;
+  for (const auto& d : drafts) {
+    const std::u32string lowered = text::to_lower(d.clean);
+    auto it = std::find_if(anchors.begin(), anchors.end(),
+                           [&](const Anchor& a) { return contains_as_words(a.lowered, lowered); });
+    if (it != anchors.end()) {
+      groups.groups()[it->group].raws.push_back(d.raw);
+    } else {
+      const std::size_t before = groups.groups().size();
+      groups.at_or_create(d.clean).raws.push_back(d.raw);
+      if (groups.groups().size() > before) {
+        anchors.push_back({lowered, before});
+      }
+    }
+  }
+  for (auto& group : groups.groups()) {
+    std::vector<std::u32string> all = group.raws;
+    all.push_back(group.anchor);
+    entities.push_back(entity_record("KURUM_VEYA_ADRES", group.anchor, distinct(all)));
+  }
+}
+
+void append_keyed(GroupMap& groups, std::string_view category, nlohmann::ordered_json& list) {
+  for (auto& group : groups.groups()) {
+    nlohmann::ordered_json rec;
+    rec["category"] = category;
+    rec["canonical_value"] = utf8(group.anchor);
+    rec["aliases"] = utf8_list(distinct(group.raws));
+    list.push_back(std::move(rec));
+  }
+}
+
+}  // namespace
+
+std::u32string clean_entity_text(std::u32string_view input, TitleRule titles) {
+  std::u32string s = suffix_pattern().replace_all(input, U"");
+  if (titles == TitleRule::remove) {
+    for (const auto& title : title_patterns()) {
+      s = title.replace_all(s, U"");
+    }
+  }
+  std::u32string stripped = text::strip(s);
+  return stripped.empty() ? s : stripped;
+}
+
+GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts) {
+  std::vector<ParsedDraft> persons;
+  std::vector<ParsedDraft> organisations;
+  GroupMap dates;
+  GroupMap emails;
+  GroupMap phones;
+
+  // The drafts are walked in the order given, which is the order of first
+  // appearance in the document: the same PDF always yields the same groups in
+  // the same order, and so the same mask codes.
+  for (const auto& draft : drafts) {
+    std::u32string raw = text::strip(draft.text);
+    if (raw.size() < 3) {
+      continue;
+    }
+    const Route route = route_of(text::strip(draft.category));
+    switch (route) {
+      case Route::none:
+        break;
+      case Route::person: {
+        std::u32string clean = clean_entity_text(raw, TitleRule::remove);
+        // A bare title ("Sayın", "Bey'in") names nobody; as an anchor it would
+        // give a code that cannot be restored.
+        if (!text::strip(clean).empty()) {
+          persons.push_back({std::move(raw), std::move(clean)});
+        }
+        break;
+      }
+      case Route::organisation: {
+        std::u32string clean = clean_entity_text(raw, TitleRule::keep);
+        organisations.push_back({std::move(raw), std::move(clean)});
+        break;
+      }
+      case Route::date:
+      case Route::email:
+      case Route::phone: {
+        std::u32string clean = clean_entity_text(raw, TitleRule::keep);
+        GroupMap& map = route == Route::date ? dates : route == Route::email ? emails : phones;
+        map.at_or_create(clean).raws.push_back(std::move(raw));
+        break;
+      }
+    }
+  }
+
+  GroupedEntities out;
+  out["entities"] = nlohmann::ordered_json::array();
+  out["date_entities"] = nlohmann::ordered_json::array();
+  out["indirect_identifiers"] = nlohmann::ordered_json::array();
+  group_persons(persons, out["entities"]);
+  group_organisations(std::move(organisations), out["entities"]);
+  append_keyed(dates, "TARIH", out["date_entities"]);
+  append_keyed(emails, "EPOSTA", out["indirect_identifiers"]);
+  append_keyed(phones, "TELEFON", out["indirect_identifiers"]);
+  return out;
+}
+
+}  // namespace korvelin::masking
