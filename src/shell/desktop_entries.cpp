@@ -1,0 +1,212 @@
+#include "shell/desktop_entries.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "core/error.h"
+
+namespace korvelin::shell {
+namespace {
+
+struct Action {
+  const char* word;
+  const char* label;
+};
+
+// The same three entries, in the same order, as the Explorer submenu.
+constexpr Action kActions[] = {
+    {"mask", "AI için hazırla"},
+    {"unmask", "Kimlikleri geri yükle"},
+    {"report", "Gizlilik raporu al"},
+};
+
+const std::filesystem::path kKdeFile =
+    std::filesystem::path("kio") / "servicemenus" / "korvelin.desktop";
+const std::filesystem::path kNautilusDir =
+    std::filesystem::path("nautilus") / "scripts" / "Korvelin";
+const std::filesystem::path kNemoDir = std::filesystem::path("nemo") / "actions";
+
+std::string utf8(const std::filesystem::path& path) {
+  auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path from_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string nemo_file_name(const Action& action) {
+  return std::string("korvelin-") + action.word + ".nemo_action";
+}
+
+// Key files (desktop entries, Nemo actions) take a value to the end of the
+// line and give backslash a meaning of its own.
+std::string key_file_value(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string kde_service_menu(const std::string& program) {
+  std::string out =
+      "[Desktop Entry]\n"
+      "Type=Service\n"
+      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+      "MimeType=application/pdf;\n"
+      "X-KDE-Submenu=Korvelin\n"
+      "Actions=";
+  for (const auto& action : kActions)
+    out += std::string("korvelin_") + action.word + ";";
+  out += "\n";
+  for (const auto& action : kActions) {
+    out += std::string("\n[Desktop Action korvelin_") + action.word + "]\n";
+    out += std::string("Name=") + action.label + "\n";
+    out += "Exec=" + desktop_exec_argument(program) + " " + action.word + " %f\n";
+  }
+  return out;
+}
+
+// Nemo has no submenu of its own, so each label says whose entry it is.
+// Quote=double makes Nemo put the clicked path in double quotes with its
+// special characters escaped before it splits the line into arguments.
+std::string nemo_action(const std::string& program, const Action& action) {
+  return std::string("[Nemo Action]\n") + "Name=Korvelin: " + action.label + "\n" +
+         "Comment=Korvelin\n" + "Exec=" + desktop_exec_argument(program) + " " + action.word +
+         " %F\n" + "Selection=s\n" + "Extensions=pdf;\n" + "Quote=double\n";
+}
+
+// Nautilus offers scripts on every file and passes the selection as
+// arguments, relative to the folder it runs the script in; only PDF files
+// are passed on, each with an absolute path, one run at a time.
+std::string nautilus_script(const std::string& program, const Action& action) {
+  return std::string("#!/bin/sh\n") + "# Korvelin: " + action.label +
+         " (written by \"korvelin install\", removed by \"korvelin uninstall\")\n" +
+         "program=" + shell_single_quote(program) + "\n" +
+         "for file in \"$@\"; do\n"
+         "  case $file in\n"
+         "    *.[pP][dD][fF]) ;;\n"
+         "    *) continue ;;\n"
+         "  esac\n"
+         "  case $file in\n"
+         "    /*) ;;\n"
+         "    *) file=$PWD/$file ;;\n"
+         "  esac\n"
+         "  \"$program\" " +
+         action.word + " \"$file\"\n" + "done\n";
+}
+
+void write_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec)
+    throw Error("OSError", "cannot create " + utf8(file.parent_path()) + ": " + ec.message());
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f)
+    throw Error("OSError", "cannot write " + utf8(temp) + ": " + std::strerror(errno));
+  bool ok = std::fwrite(entry.content.data(), 1, entry.content.size(), f) == entry.content.size();
+  int saved = errno;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    throw Error("OSError", "cannot write " + utf8(temp) + ": " + std::strerror(saved));
+  }
+  using std::filesystem::perms;
+  perms mode = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+  if (entry.executable)
+    mode |= perms::owner_exec | perms::group_exec | perms::others_exec;
+  std::filesystem::permissions(temp, mode, ec);
+  if (!ec)
+    std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw Error("OSError", "cannot write " + utf8(file) + ": " + ec.message());
+  }
+}
+
+void remove_entry(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (ec)
+    throw Error("OSError", "cannot remove " + utf8(file) + ": " + ec.message());
+}
+
+}  // namespace
+
+std::string desktop_exec_argument(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\')
+      quoted += '\\';
+    if (c == '%')
+      quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return key_file_value(quoted);
+}
+
+std::string shell_single_quote(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::vector<DesktopEntry> desktop_entries(const std::filesystem::path& program) {
+  const std::string path = utf8(program);
+  std::vector<DesktopEntry> entries;
+  entries.push_back({kKdeFile, kde_service_menu(path), true});
+  for (const auto& action : kActions)
+    entries.push_back(
+        {kNautilusDir / from_utf8(action.label), nautilus_script(path, action), true});
+  for (const auto& action : kActions)
+    entries.push_back({kNemoDir / nemo_file_name(action), nemo_action(path, action), false});
+  return entries;
+}
+
+void install_desktop_entries(const std::filesystem::path& data_home,
+                             const std::filesystem::path& program) {
+  for (const auto& entry : desktop_entries(program))
+    write_entry(data_home / entry.relative_path, entry);
+}
+
+void remove_desktop_entries(const std::filesystem::path& data_home) {
+  remove_entry(data_home / kKdeFile);
+  for (const auto& action : kActions)
+    remove_entry(data_home / kNautilusDir / from_utf8(action.label));
+  for (const auto& action : kActions)
+    remove_entry(data_home / kNemoDir / nemo_file_name(action));
+  std::error_code ec;
+  const auto folder = data_home / kNautilusDir;
+  if (std::filesystem::is_directory(folder, ec) && std::filesystem::is_empty(folder, ec) && !ec)
+    remove_entry(folder);
+}
+
+}  // namespace korvelin::shell
