@@ -1,0 +1,206 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/error.h"
+
+namespace korvelin::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "korvelin-registry-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(FileRegistry, WritesReadableRegFileAndKeepsWhatAKeyHolds) {
+  TempDir dir;
+  const auto file = dir.path() / "sub" / "registry.reg";
+  auto registry = make_file_registry(file);
+  registry->set_string("Software\\A", "Name", "first");
+  registry->set_string("Software\\A\\B", "", "default \"quoted\" C:\\x");
+  registry->set_string("Software\\A", "Other", "");
+  registry->set_string("software\\a", "NAME", "second");  // same key and value, any case
+
+  EXPECT_EQ(slurp(file),
+            "Windows Registry Editor Version 5.00\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\A]\n"
+            "\"Name\"=\"second\"\n"
+            "\"Other\"=\"\"\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\A\\B]\n"
+            "@=\"default \\\"quoted\\\" C:\\\\x\"\n");
+  EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp"));
+}
+
+TEST(FileRegistry, EveryTextRoundTrips) {
+  TempDir dir;
+  const auto file = dir.path() / "registry.reg";
+  const std::vector<std::string> texts = {"",        "a\"b",    "back\\slash\\", "line\nbreak\r\n",
+                                          "ç ğ ı İ", "\\n lit", "[not a key]",   "@=\"x\""};
+  auto registry = make_file_registry(file);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    registry->set_string("K", "v" + std::to_string(i), texts[i]);
+  registry->set_string("K", "tricky \"name\"", "x");
+  const auto keys = read_registry_file(file);
+  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(keys[0].values.size(), texts.size() + 1);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(keys[0].values[i].data, texts[i]);
+  EXPECT_EQ(keys[0].values.back().name, "tricky \"name\"");
+}
+
+TEST(FileRegistry, KeyExistsAndDeleteTreeCoverDescendantsOnly) {
+  TempDir dir;
+  const auto file = dir.path() / "registry.reg";
+  auto registry = make_file_registry(file);
+  EXPECT_FALSE(registry->key_exists("Software\\Menu"));
+  registry->delete_tree("Software\\Menu");  // absent: no failure, no file
+  EXPECT_FALSE(fs::exists(file));
+
+  registry->set_string("Software\\Menu\\shell\\cmd1", "", "x");
+  registry->set_string("Software\\MenuMore", "", "sibling with the same prefix");
+  registry->set_string("Software\\Menu", "MUIVerb", "m");
+  EXPECT_TRUE(registry->key_exists("Software\\Menu\\shell"));  // created on the way
+  EXPECT_TRUE(registry->key_exists("software\\menu"));
+  EXPECT_FALSE(registry->key_exists("Software\\Menu\\shell\\cmd2"));
+
+  registry->delete_tree("Software\\Menu");
+  EXPECT_FALSE(registry->key_exists("Software\\Menu"));
+  EXPECT_FALSE(registry->key_exists("Software\\Menu\\shell\\cmd1"));
+  const auto keys = read_registry_file(file);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].path, "Software\\MenuMore");
+}
+
+TEST(FileRegistry, RejectsInvalidKeys) {
+  TempDir dir;
+  auto registry = make_file_registry(dir.path() / "registry.reg");
+  for (const char* key : {"", "\\Lead", "Trail\\", "Double\\\\Slash", "Line\nBreak"})
+    EXPECT_THROW(registry->set_string(key, "n", "d"), Error) << key;
+}
+
+TEST(FileRegistry, DamagedFileIsAnErrorAndStaysAsItWas) {
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"no header", "[HKEY_CURRENT_USER\\K]\n@=\"x\"\n"},
+      {"other hive", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n"},
+      {"value before key", "Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n"},
+      {"dword value",
+       "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"a\"=dword:1\n"},
+      {"unterminated", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\n"},
+      {"bad escape", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n@=\"\\q\"\n"},
+      {"trailing text",
+       "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n@=\"a\" b\n"},
+      {"open key line", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K\n"},
+      {"deletion", "Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\K]\n"},
+      {"binary junk", std::string("\x00\x01\x02", 3)},
+  };
+  for (const auto& [what, text] : damaged) {
+    TempDir dir;
+    const auto file = dir.path() / "registry.reg";
+    spit(file, text);
+    auto registry = make_file_registry(file);
+    try {
+      registry->set_string("K", "n", "d");
+      ADD_FAILURE() << what << ": accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), "RegistryFileError") << what;
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(registry->key_exists("K"), Error) << what;
+    EXPECT_THROW(registry->delete_tree("K"), Error) << what;
+    EXPECT_EQ(slurp(file), text) << what;
+  }
+}
+
+TEST(FileRegistry, ReadsWhatAPersonMayWrite) {
+  const auto keys = parse_registry_file(
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+      "; a comment\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\K]\r\n"
+      "@=\"d\"\r\n"
+      "[hkey_current_user\\k]\r\n"
+      "\"v\"=\"w\"  \r\n",
+      "test");
+  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(keys[0].values.size(), 2u);
+  EXPECT_EQ(keys[0].values[0].name, "");
+  EXPECT_EQ(keys[0].values[1].data, "w");
+  EXPECT_TRUE(parse_registry_file("", "empty").empty());
+}
+
+TEST(FileRegistry, WriteFailureIsReported) {
+  TempDir dir;
+  spit(dir.path() / "blocker", "a file where the folder should be");
+  auto registry = make_file_registry(dir.path() / "blocker" / "registry.reg");
+  EXPECT_THROW(registry->set_string("K", "n", "d"), Error);
+}
+
+class EnvGuard {
+ public:
+  explicit EnvGuard(const char* name) : name_(name) {
+    if (const char* v = ::getenv(name))
+      old_ = v;
+  }
+  ~EnvGuard() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(FileRegistry, DefaultFileFollowsXdgDataHome) {
+  EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
+  ::setenv("HOME", "/home/someone", 1);
+  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(default_registry_file(), fs::path("/data/home/korvelin/registry.reg"));
+  for (const char* ignored : {"", "relative/dir"}) {
+    ::setenv("XDG_DATA_HOME", ignored, 1);
+    EXPECT_EQ(default_registry_file(),
+              fs::path("/home/someone/.local/share/korvelin/registry.reg"));
+  }
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("HOME");
+  EXPECT_THROW(default_registry_file(), Error);
+}
+
+}  // namespace
+}  // namespace korvelin::platform
