@@ -1,0 +1,573 @@
+#include "workspace/pdf_text.h"
+
+#include <mupdf/fitz.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "core/error.h"
+
+// MuPDF reports failures with setjmp/longjmp (fz_try / fz_catch). Every
+// MuPDF call below sits in a fz_try block that holds no C++ object with a
+// destructor, and a failure becomes a korvelin::Error only after fz_catch has
+// unwound MuPDF's own error stack.
+
+namespace korvelin::workspace {
+namespace {
+
+std::string kind_of(int code) {
+  switch (code) {
+    case FZ_ERROR_MEMORY:
+      return "FzErrorMemory";
+    case FZ_ERROR_SYNTAX:
+      return "FzErrorSyntax";
+    case FZ_ERROR_MINOR:
+      return "FzErrorMinor";
+    case FZ_ERROR_TRYLATER:
+      return "FzErrorTryLater";
+    case FZ_ERROR_ABORT:
+      return "FzErrorAbort";
+    case FZ_ERROR_REPAIRED:
+      return "FzErrorRepaired";
+    default:
+      return "FzErrorGeneric";
+  }
+}
+
+[[noreturn]] void throw_caught(fz_context* ctx) {
+  std::string kind = kind_of(fz_caught(ctx));
+  std::string message = fz_caught_message(ctx);
+  throw Error(std::move(kind), message);
+}
+
+void ignore_message(void*, const char*) {}
+
+// One MuPDF context per operation: nothing is shared between calls.
+class Context {
+ public:
+  Context() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+    if (ctx_ == nullptr)
+      throw Error("FzErrorMemory", "cannot create MuPDF context");
+    // MuPDF would print every error and warning on standard error; errors
+    // reach the caller as exceptions, and warnings (a repaired xref) are not
+    // the user's concern.
+    fz_set_error_callback(ctx_, &ignore_message, nullptr);
+    fz_set_warning_callback(ctx_, &ignore_message, nullptr);
+  }
+  ~Context() { fz_drop_context(ctx_); }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  fz_context* get() const { return ctx_; }
+
+ private:
+  fz_context* ctx_;
+};
+
+std::string utf8_path(const std::filesystem::path& path) {
+  const std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// MuPDF writes each character with fz_runetochar, which also encodes
+// surrogate code points that some fonts' ToUnicode maps contain; those become
+// U+FFFD so that the text stays valid Unicode. Everything else decodes as is.
+std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
+  std::u32string out;
+  out.reserve(size);
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = data[i];
+    int extra = 0;
+    char32_t cp = 0;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b & 0x07;
+    } else {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if (i + static_cast<std::size_t>(extra) >= size) {  // cut off at the end
+      out.push_back(U'\uFFFD');
+      break;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char c = data[i + static_cast<std::size_t>(k)];
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      cp = U'\uFFFD';
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// The plain text of page `index`, as fz_print_stext_page_as_text writes it.
+std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
+  fz_page* page = nullptr;
+  fz_stext_page* stext = nullptr;
+  fz_buffer* buf = nullptr;
+  fz_output* out = nullptr;
+  fz_var(page);
+  fz_var(stext);
+  fz_var(buf);
+  fz_var(out);
+  fz_try(ctx) {
+    page = fz_load_page(ctx, doc, index);
+    stext = fz_new_stext_page_from_page(ctx, page, nullptr);
+    buf = fz_new_buffer(ctx, 4096);
+    out = fz_new_output_with_buffer(ctx, buf);
+    fz_print_stext_page_as_text(ctx, out, stext);
+    fz_close_output(ctx, out);
+  }
+  fz_always(ctx) {
+    fz_drop_output(ctx, out);
+    fz_drop_stext_page(ctx, stext);
+    fz_drop_page(ctx, page);
+  }
+  fz_catch(ctx) {
+    fz_drop_buffer(ctx, buf);
+    throw_caught(ctx);
+  }
+  unsigned char* data = nullptr;
+  const std::size_t size = fz_buffer_storage(ctx, buf, &data);
+  std::u32string text;
+  try {
+    text = decode_mupdf_utf8(data, size);
+  } catch (...) {
+    fz_drop_buffer(ctx, buf);
+    throw;
+  }
+  fz_drop_buffer(ctx, buf);
+  return text;
+}
+
+struct DocumentCloser {
+  fz_context* ctx;
+  fz_document* doc;
+  ~DocumentCloser() { fz_drop_document(ctx, doc); }
+};
+
+fz_document* open_document(fz_context* ctx, const char* path) {
+  fz_document* doc = nullptr;
+  fz_var(doc);
+  fz_try(ctx) {
+    fz_register_document_handlers(ctx);
+    doc = fz_open_document(ctx, path);
+  }
+  fz_catch(ctx) throw_caught(ctx);
+  return doc;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc) {
+  int n = 0;
+  fz_var(n);
+  fz_try(ctx) n = fz_count_pages(ctx, doc);
+  fz_catch(ctx) throw_caught(ctx);
+  return n;
+}
+
+// ---- rendering ----
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+struct Font {
+  fz_context* ctx;
+  fz_font* font;
+  ~Font() { fz_drop_font(ctx, font); }
+};
+
+fz_font* load_font(fz_context* ctx, const std::optional<std::filesystem::path>& truetype_font) {
+  const std::string path = truetype_font ? utf8_path(*truetype_font) : std::string();
+  const char* c_path = path.c_str();
+  const bool builtin = !truetype_font.has_value();
+  fz_font* font = nullptr;
+  fz_var(font);
+  fz_try(ctx) {
+    if (builtin)
+      font = fz_new_base14_font(ctx, "Helvetica");
+    else
+      font = fz_new_font_from_file(ctx, "ArialTR", c_path, 0, 0);
+  }
+  fz_catch(ctx) throw_caught(ctx);
+  return font;
+}
+
+// A character as set on the page: the font that has its glyph (the chosen
+// font, or one of MuPDF's fallbacks for a letter it lacks) and the glyph.
+struct Glyph {
+  fz_font* font;
+  int gid;
+  double advance_mm;
+};
+
+Glyph glyph_of(fz_context* ctx, fz_font* font, char32_t c) {
+  Glyph g{font, 0, 0.0};
+  fz_font* used = nullptr;
+  int gid = 0;
+  float adv = 0.0f;
+  fz_var(used);
+  fz_var(gid);
+  fz_var(adv);
+  fz_try(ctx) {
+    gid = fz_encode_character_with_fallback(ctx, font, static_cast<int>(c), 0, 0, &used);
+    adv = fz_advance_glyph(ctx, used, gid, 0);
+  }
+  fz_catch(ctx) throw_caught(ctx);
+  g.font = used;
+  g.gid = gid;
+  g.advance_mm = static_cast<double>(adv) * TextPdfLayout::font_size_pt / kPointsPerMm;
+  return g;
+}
+
+// Spans [begin, end) of the mask codes in `line`: "[", a category of
+// capitals, digits and underscores that starts with a capital, "_", digits, "]".
+std::vector<std::pair<std::size_t, std::size_t>> mask_code_spans(std::u32string_view line) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  auto is_upper = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  auto is_digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != U'[')
+      continue;
+    std::size_t j = i + 1;
+    if (j >= line.size() || !is_upper(line[j]))
+      continue;
+    while (j < line.size() && (is_upper(line[j]) || is_digit(line[j]) || line[j] == U'_'))
+      ++j;
+    if (j >= line.size() || line[j] != U']')
+      continue;
+    // The content must end in "_" and at least one digit.
+    std::size_t k = j;
+    while (k > i + 1 && is_digit(line[k - 1]))
+      --k;
+    if (k == j || line[k - 1] != U'_' || k - 1 <= i + 1)
+      continue;
+    spans.emplace_back(i, j + 1);
+    i = j;
+  }
+  return spans;
+}
+
+// Breaks one paragraph (no line feed inside) into lines of at most
+// `width_mm`. `advance(i)` is the width of character i.
+template <typename Advance>
+void wrap_paragraph(std::u32string_view para, double width_mm, const Advance& advance,
+                    std::vector<std::u32string>& lines) {
+  if (para.empty()) {
+    lines.emplace_back();
+    return;
+  }
+  const auto codes = mask_code_spans(para);
+  std::size_t start = 0;
+  while (start < para.size()) {
+    double w = 0.0;
+    std::size_t end = start;
+    std::size_t last_blank = std::u32string_view::npos;
+    while (end < para.size()) {
+      const double a = advance(end);
+      if (end > start && w + a > width_mm)
+        break;
+      if (para[end] == U' ')
+        last_blank = end;
+      w += a;
+      ++end;
+    }
+    if (end == para.size()) {
+      lines.emplace_back(para.substr(start));
+      break;
+    }
+    if (para[end] == U' ') {
+      // The blank that overflows is where the line breaks; it is dropped.
+      lines.emplace_back(para.substr(start, end - start));
+      start = end + 1;
+      continue;
+    }
+    if (last_blank != std::u32string_view::npos && last_blank > start) {
+      lines.emplace_back(para.substr(start, last_blank - start));
+      start = last_blank + 1;
+      continue;
+    }
+    // A word longer than the line: break inside it, but before a mask code
+    // that would be cut, so that every code comes back whole.
+    std::size_t cut = end;
+    for (const auto& [b, e] : codes) {
+      if (b < cut && cut < e) {
+        if (b > start)
+          cut = b;
+        break;
+      }
+    }
+    lines.emplace_back(para.substr(start, cut - start));
+    start = cut;
+  }
+}
+
+std::vector<std::u32string> wrap_lines(fz_context* ctx, fz_font* font, std::u32string_view text) {
+  constexpr double width_mm = TextPdfLayout::page_width_mm - 2 * TextPdfLayout::margin_mm;
+  std::vector<std::u32string> lines;
+  std::size_t pos = 0;
+  std::vector<Glyph> glyphs;
+  while (true) {
+    const std::size_t nl = text.find(U'\n', pos);
+    const std::u32string_view para =
+        text.substr(pos, nl == std::u32string_view::npos ? std::u32string_view::npos : nl - pos);
+    glyphs.clear();
+    glyphs.reserve(para.size());
+    for (char32_t c : para)
+      glyphs.push_back(glyph_of(ctx, font, c));
+    wrap_paragraph(
+        para, width_mm, [&](std::size_t i) { return glyphs[i].advance_mm; }, lines);
+    if (nl == std::u32string_view::npos)
+      break;
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+fz_document_writer* new_writer(fz_context* ctx, fz_buffer* buf) {
+  fz_document_writer* writer = nullptr;
+  fz_output* out = nullptr;
+  fz_var(writer);
+  fz_var(out);
+  fz_try(ctx) {
+    out = fz_new_output_with_buffer(ctx, buf);
+    fz_output* handed = out;
+    out = nullptr;  // the writer owns it from here, also when it fails
+    writer = fz_new_pdf_writer_with_output(ctx, handed, "compress");
+  }
+  fz_catch(ctx) {
+    fz_drop_output(ctx, out);
+    throw_caught(ctx);
+  }
+  return writer;
+}
+
+struct WriterCloser {
+  fz_context* ctx;
+  fz_document_writer* writer;
+  ~WriterCloser() { fz_drop_document_writer(ctx, writer); }
+};
+
+struct BufferHolder {
+  fz_context* ctx;
+  fz_buffer* buf;
+  ~BufferHolder() { fz_drop_buffer(ctx, buf); }
+};
+
+fz_buffer* new_buffer(fz_context* ctx) {
+  fz_buffer* buf = nullptr;
+  fz_var(buf);
+  fz_try(ctx) buf = fz_new_buffer(ctx, 16 * 1024);
+  fz_catch(ctx) throw_caught(ctx);
+  return buf;
+}
+
+// One page: the given lines from the top margin down.
+void write_page(fz_context* ctx, fz_document_writer* writer, fz_font* font,
+                const std::u32string* first, const std::u32string* last) {
+  constexpr double mm = kPointsPerMm;
+  const fz_rect mediabox = {0, 0, static_cast<float>(TextPdfLayout::page_width_mm * mm),
+                            static_cast<float>(TextPdfLayout::page_height_mm * mm)};
+  // Set glyphs are measured before MuPDF is entered, so the fz_try block
+  // below holds only plain data.
+  struct Placed {
+    fz_font* font;
+    int gid;
+    int ucs;
+    float x;
+    float y;
+  };
+  std::vector<Placed> placed;
+  double top = TextPdfLayout::margin_mm;
+  for (const std::u32string* line = first; line != last; ++line) {
+    // The baseline sits in the 5 mm cell as a cell of that height centres
+    // a 10 pt line.
+    const double baseline =
+        top + TextPdfLayout::line_height_mm / 2 + 0.3 * TextPdfLayout::font_size_pt / mm;
+    double x = TextPdfLayout::margin_mm;
+    for (char32_t c : *line) {
+      const Glyph g = glyph_of(ctx, font, c);
+      placed.push_back({g.font, g.gid, static_cast<int>(c), static_cast<float>(x * mm),
+                        static_cast<float>(baseline * mm)});
+      x += g.advance_mm;
+    }
+    top += TextPdfLayout::line_height_mm;
+  }
+  const Placed* glyphs = placed.data();
+  const std::size_t count = placed.size();
+  const float size = static_cast<float>(TextPdfLayout::font_size_pt);
+  fz_text* text = nullptr;
+  fz_var(text);
+  fz_try(ctx) {
+    fz_device* dev = fz_begin_page(ctx, writer, mediabox);
+    if (count > 0) {
+      text = fz_new_text(ctx);
+      for (std::size_t i = 0; i < count; ++i) {
+        const fz_matrix trm = {size, 0, 0, -size, glyphs[i].x, glyphs[i].y};
+        fz_show_glyph(ctx, text, glyphs[i].font, trm, glyphs[i].gid, glyphs[i].ucs, 0, 0,
+                      FZ_BIDI_LTR, FZ_LANG_UNSET);
+      }
+      const float black[1] = {0.0f};
+      fz_fill_text(ctx, dev, text, fz_identity, fz_device_gray(ctx), black, 1.0f,
+                   fz_default_color_params);
+    }
+    fz_end_page(ctx, writer);
+  }
+  fz_always(ctx) fz_drop_text(ctx, text);
+  fz_catch(ctx) throw_caught(ctx);
+}
+
+void close_writer(fz_context* ctx, fz_document_writer* writer) {
+  fz_try(ctx) fz_close_document_writer(ctx, writer);
+  fz_catch(ctx) throw_caught(ctx);
+}
+
+std::string random_suffix() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string s;
+  auto v = rng();
+  for (int i = 0; i < 12; ++i) {
+    s.push_back(hex[v & 0xF]);
+    v >>= 4;
+  }
+  return s;
+}
+
+[[noreturn]] void throw_os_error(const std::string& what, const std::filesystem::path& path,
+                                 int err) {
+  throw Error("OSError", "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" +
+                             utf8_path(path) + "' (" + what + ")");
+}
+
+}  // namespace
+
+std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
+  Context context;
+  fz_context* ctx = context.get();
+  const std::string path = utf8_path(pdf_path);
+  DocumentCloser doc{ctx, open_document(ctx, path.c_str())};
+  const int pages = count_pages(ctx, doc.doc);
+  std::u32string text;
+  for (int i = 0; i < pages; ++i) {
+    text += page_text(ctx, doc.doc, i);
+    text += U'\n';
+  }
+  return text;
+}
+
+std::optional<std::filesystem::path> default_truetype_font() {
+  const std::filesystem::path arial(kWindowsArialPath);
+  std::error_code ec;
+  if (std::filesystem::exists(arial, ec))
+    return arial;
+  return std::nullopt;
+}
+
+std::vector<std::u32string> wrap_text_lines(
+    std::u32string_view text, const std::optional<std::filesystem::path>& truetype_font) {
+  Context context;
+  fz_context* ctx = context.get();
+  Font font{ctx, load_font(ctx, truetype_font)};
+  return wrap_lines(ctx, font.font, text);
+}
+
+std::string render_text_pdf(std::u32string_view text,
+                            const std::optional<std::filesystem::path>& truetype_font) {
+  Context context;
+  fz_context* ctx = context.get();
+  Font font{ctx, load_font(ctx, truetype_font)};
+  const std::vector<std::u32string> lines = wrap_lines(ctx, font.font, text);
+
+  constexpr auto lines_per_page =
+      static_cast<std::size_t>((TextPdfLayout::page_height_mm - 2 * TextPdfLayout::margin_mm) /
+                               TextPdfLayout::line_height_mm);
+  BufferHolder buffer{ctx, new_buffer(ctx)};
+  {
+    WriterCloser writer{ctx, new_writer(ctx, buffer.buf)};
+    std::size_t i = 0;
+    do {
+      const std::size_t n = std::min(lines_per_page, lines.size() - i);
+      write_page(ctx, writer.writer, font.font, lines.data() + i, lines.data() + i + n);
+      i += n;
+    } while (i < lines.size());
+    close_writer(ctx, writer.writer);
+  }
+  unsigned char* data = nullptr;
+  const std::size_t size = fz_buffer_storage(ctx, buffer.buf, &data);
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::filesystem::path write_temporary_beside(const std::filesystem::path& final_path,
+                                             std::string_view bytes) {
+  const std::filesystem::path folder = final_path.parent_path();
+  std::filesystem::path tmp;
+  for (int attempt = 0;; ++attempt) {
+    tmp = folder / (final_path.filename().u8string() + u8"." + [] {
+            const std::string s = random_suffix();
+            return std::u8string(s.begin(), s.end());
+          }() + u8".tmp");
+    std::error_code ec;
+    if (!std::filesystem::exists(tmp, ec) || attempt > 8)
+      break;
+  }
+  errno = 0;
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  if (!out)
+    throw_os_error("open", tmp, errno != 0 ? errno : EACCES);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  const int write_errno = errno;
+  out.close();
+  if (!out) {
+    remove_quietly(tmp);
+    throw_os_error("write", tmp, write_errno != 0 ? write_errno : EIO);
+  }
+  return tmp;
+}
+
+void remove_quietly(const std::filesystem::path& path) noexcept {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+void create_text_pdf(const std::filesystem::path& output_path, std::u32string_view text) {
+  create_text_pdf(output_path, text, default_truetype_font());
+}
+
+void create_text_pdf(const std::filesystem::path& output_path, std::u32string_view text,
+                     const std::optional<std::filesystem::path>& truetype_font) {
+  const std::string bytes = render_text_pdf(text, truetype_font);
+  const std::filesystem::path tmp = write_temporary_beside(output_path, bytes);
+  std::error_code ec;
+  std::filesystem::rename(tmp, output_path, ec);
+  if (ec) {
+    remove_quietly(tmp);
+    throw_os_error("rename", output_path, ec.value());
+  }
+}
+
+}  // namespace korvelin::workspace
