@@ -1,0 +1,126 @@
+#pragma once
+// Fakes shared by the shell tests: a UI that records its boxes and a store
+// that records (and can refuse) writes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+namespace korvelin::testing_support {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "korvelin-shell-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Box {
+  ui::BoxKind kind;
+  std::string title;
+  std::string text;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << "box(" << static_cast<int>(box.kind) << ", " << box.title << ", " << box.text
+             << ")";
+}
+
+class FakeUi : public ui::Ui {
+ public:
+  enum class Choice { close, install, uninstall };
+
+  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
+    boxes.push_back({kind, title, text});
+  }
+  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string&,
+                                                           const std::string&) override {
+    ADD_FAILURE() << "no progress window belongs to installation";
+    return nullptr;
+  }
+  void run_setup_chooser(const ui::SetupChooserTexts& texts,
+                         const std::function<void()>& on_install,
+                         const std::function<void()>& on_uninstall) override {
+    chooser = texts;
+    if (choice == Choice::install)
+      on_install();
+    if (choice == Choice::uninstall)
+      on_uninstall();
+  }
+
+  Choice choice = Choice::close;
+  std::vector<Box> boxes;
+  std::optional<ui::SetupChooserTexts> chooser;
+};
+
+struct Row {
+  std::string key, name, data;
+  friend bool operator==(const Row&, const Row&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Row& row) {
+  return out << "[" << row.key << "] \"" << row.name << "\" = \"" << row.data << "\"";
+}
+
+// Passes everything on to a real store and records the writes in order.
+// With fail_at set, the write of that number (counted from 1) and every
+// later one fails; with keep_on_delete, deleting does nothing at all, as
+// when `reg` was refused.
+class RecordingRegistry : public platform::Registry {
+ public:
+  explicit RecordingRegistry(platform::Registry& inner) : inner_(inner) {}
+
+  void set_string(const std::string& key, const std::string& name,
+                  const std::string& data) override {
+    if (fail_at && rows.size() + 1 >= *fail_at)
+      throw Error("OSError", "Access is denied");
+    inner_.set_string(key, name, data);
+    rows.push_back({key, name, data});
+  }
+  bool key_exists(const std::string& key) override { return inner_.key_exists(key); }
+  void delete_tree(const std::string& key) override {
+    ++deletes;
+    if (!keep_on_delete)
+      inner_.delete_tree(key);
+  }
+
+  std::vector<Row> rows;
+  std::optional<std::size_t> fail_at;
+  bool keep_on_delete = false;
+  int deletes = 0;
+
+ private:
+  platform::Registry& inner_;
+};
+
+inline std::vector<Row> rows_in_file(const fs::path& file) {
+  std::vector<Row> rows;
+  for (const auto& key : platform::read_registry_file(file))
+    for (const auto& value : key.values)
+      rows.push_back({key.path, value.name, value.data});
+  return rows;
+}
+
+}  // namespace korvelin::testing_support
