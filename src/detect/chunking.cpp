@@ -1,0 +1,240 @@
+#include "detect/chunking.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "core/error.h"
+#include "detect/patterns.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace korvelin::detect {
+namespace {
+
+bool has_non_space(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) { return !text::is_space(c); });
+}
+
+bool is_special(const std::pair<std::size_t, std::size_t>& span) {
+  return span.first == 0 && span.second == 0;
+}
+
+// Whether the token at content index `j` has whitespace right before it, so
+// that a window may end there without cutting a word.
+bool whitespace_before(std::u32string_view chunk, const Encoding& whole,
+                       const std::vector<std::size_t>& content, std::size_t j) {
+  const std::size_t start = whole.offsets[content[j]].first;
+  return start > 0 && start <= chunk.size() && text::is_space(chunk[start - 1]) &&
+         whole.offsets[content[j - 1]].second < start;
+}
+
+void truncate(Encoding& encoding, std::size_t positions) {
+  if (encoding.ids.size() <= positions)
+    return;
+  encoding.ids.resize(positions);
+  encoding.attention_mask.resize(positions);
+  encoding.type_ids.resize(positions);
+  encoding.offsets.resize(positions);
+}
+
+}  // namespace
+
+std::vector<std::u32string> build_chunks(std::u32string_view text) {
+  std::vector<std::u32string> chunks;
+  std::u32string current;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t feed = text.find(U'\n', from);
+    const std::u32string_view paragraph = text.substr(
+        from, feed == std::u32string_view::npos ? std::u32string_view::npos : feed - from);
+    if (current.size() + paragraph.size() < kChunkLength) {
+      current += paragraph;
+      current += U'\n';
+    } else {
+      if (has_non_space(current))
+        chunks.push_back(std::move(current));
+      current.assign(paragraph);
+      current += U'\n';
+    }
+    if (feed == std::u32string_view::npos)
+      break;
+    from = feed + 1;
+  }
+  if (has_non_space(current))
+    chunks.push_back(std::move(current));
+  return chunks;
+}
+
+std::vector<Encoding> split_into_windows(std::u32string_view chunk, Encoding whole,
+                                         const EncodeFn& encode, std::size_t max_positions) {
+  std::vector<Encoding> windows;
+  if (whole.ids.size() <= max_positions) {
+    windows.push_back(std::move(whole));
+    return windows;
+  }
+  std::vector<std::size_t> content;  // positions of the chunk's own tokens
+  for (std::size_t i = 0; i < whole.offsets.size(); ++i) {
+    if (!is_special(whole.offsets[i]))
+      content.push_back(i);
+  }
+  // The positions the tokenizer adds around every encoded text.
+  const std::size_t added = whole.ids.size() - content.size();
+  std::size_t first = 0;        // content index of the window's first token
+  std::size_t piece_start = 0;  // code point where the window's text begins
+  while (first < content.size()) {
+    std::size_t budget = max_positions > added + 1 ? max_positions - added : 1;
+    Encoding window;
+    std::size_t next = content.size();
+    while (true) {
+      std::size_t piece_end = chunk.size();
+      next = content.size();
+      if (first + budget < content.size()) {
+        next = first + budget;  // the first token that does not fit
+        for (std::size_t j = first + budget; j > first; --j) {
+          if (whitespace_before(chunk, whole, content, j)) {
+            next = j;
+            break;
+          }
+        }
+        piece_end = std::min(whole.offsets[content[next]].first, chunk.size());
+      }
+      window = encode(chunk.substr(piece_start, piece_end - piece_start));
+      if (window.ids.size() <= max_positions)
+        break;
+      if (budget == 1) {
+        // A single token that encodes to more positions than a run takes:
+        // classify what fits rather than nothing.
+        truncate(window, max_positions);
+        break;
+      }
+      // Encoded alone, the piece came out longer than its tokens in the
+      // whole chunk; take fewer tokens and encode again.
+      budget -= std::min(budget - 1, std::max<std::size_t>(1, window.ids.size() - max_positions));
+    }
+    for (auto& span : window.offsets) {
+      if (!is_special(span)) {
+        span.first += piece_start;
+        span.second += piece_start;
+      }
+    }
+    windows.push_back(std::move(window));
+    if (next >= content.size())
+      break;
+    piece_start = whole.offsets[content[next]].first;
+    first = next;
+  }
+  return windows;
+}
+
+std::vector<EntitySpan> collect_entity_spans(
+    const std::vector<std::pair<std::size_t, std::size_t>>& offsets,
+    const std::vector<std::size_t>& classes, const nlohmann::json& id2label) {
+  std::vector<EntitySpan> spans;
+  // The type of each class seen so far; nullopt for "O" and missing entries.
+  std::unordered_map<std::size_t, std::optional<std::u32string>> types;
+  const std::size_t count = std::min(offsets.size(), classes.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [start, end] = offsets[i];
+    if (is_special(offsets[i]))
+      continue;
+    auto known = types.find(classes[i]);
+    if (known == types.end()) {
+      if (!id2label.is_object()) {
+        throw Error("TypeError", "id2label in config.json is not a JSON object");
+      }
+      std::optional<std::u32string> type;
+      const auto entry = id2label.find(std::to_string(classes[i]));
+      if (entry != id2label.end()) {
+        if (!entry->is_string()) {
+          throw Error("TypeError", "the label of class " + std::to_string(classes[i]) +
+                                       " in id2label is not a text");
+        }
+        const std::u32string label = text::decode_utf8(entry->get_ref<const std::string&>());
+        if (label != U"O")
+          type = label.size() > 2 ? label.substr(2) : std::u32string();
+      }
+      known = types.emplace(classes[i], std::move(type)).first;
+    }
+    if (!known->second)
+      continue;
+    const std::u32string& type = *known->second;
+    if (!spans.empty() && spans.back().type == type && start <= spans.back().end + 2) {
+      spans.back().end = std::max(spans.back().end, end);
+    } else {
+      spans.push_back(EntitySpan{start, end, type});
+    }
+  }
+  return spans;
+}
+
+std::u32string label_map(std::u32string_view type) {
+  if (type == U"PER")
+    return U"KISI";
+  if (type == U"ORG")
+    return U"KURUM";
+  if (type == U"LOC")
+    return U"LOKASYON";
+  return std::u32string(type);
+}
+
+namespace {
+
+// Distinct drafts in order of first addition.
+class DraftCollector {
+ public:
+  void add(std::u32string text, std::u32string category) {
+    // A draft of nothing but whitespace would mask nothing sensible.
+    if (text.empty())
+      return;
+    if (!seen_.emplace(text, category).second)
+      return;
+    drafts_.push_back(DraftEntity{std::move(text), std::move(category)});
+  }
+  DraftEntities take() { return std::move(drafts_); }
+
+ private:
+  std::set<std::pair<std::u32string, std::u32string>> seen_;
+  DraftEntities drafts_;
+};
+
+}  // namespace
+
+DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
+                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
+                                      const std::function<void()>& between_chunks) {
+  DraftCollector drafts;
+  const auto encode = [&tokenizer](std::u32string_view piece) {
+    return tokenizer.encode(piece, true);
+  };
+  const std::vector<std::u32string> chunks = build_chunks(text);
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    if (c > 0 && between_chunks)
+      between_chunks();
+    const std::u32string& chunk = chunks[c];
+    std::vector<std::pair<std::size_t, std::size_t>> offsets;
+    std::vector<std::size_t> classes;
+    for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
+      if (window.ids.empty())
+        continue;  // nothing the model could look at
+      const std::vector<std::size_t> window_classes =
+          session.classify(window.ids, window.attention_mask, window.type_ids);
+      offsets.insert(offsets.end(), window.offsets.begin(), window.offsets.end());
+      classes.insert(classes.end(), window_classes.begin(), window_classes.end());
+    }
+    for (const EntitySpan& span : collect_entity_spans(offsets, classes, id2label)) {
+      const std::size_t end = std::min(span.end, chunk.size());
+      if (span.start >= end || end - span.start <= 2)
+        continue;
+      drafts.add(text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
+                 label_map(span.type));
+    }
+  }
+  for (PatternMatch& match : advanced_regex_parser(text)) {
+    drafts.add(text::strip(match.word), std::move(match.entity_group));
+  }
+  return drafts.take();
+}
+
+}  // namespace korvelin::detect

@@ -1,0 +1,78 @@
+#pragma once
+// Chunked token classification: the model sees a document as chunks of whole
+// lines, each classified on its own, and the pattern detectors see the whole
+// text. All positions and lengths count code points.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/draft_entity.h"
+#include "detect/onnx_runtime.h"
+#include "detect/tokenizer.h"
+
+namespace korvelin::detect {
+
+// Paragraphs are joined into one chunk while the chunk plus the next
+// paragraph stays below this many code points.
+inline constexpr std::size_t kChunkLength = 1500;
+// Positions the model sees in one run, special tokens included.
+inline constexpr std::size_t kMaxPositions = 512;
+
+// Splits the text at every line feed into paragraphs and joins consecutive
+// paragraphs, each followed by a line feed, into chunks; chunks that hold
+// nothing but whitespace are dropped.
+std::vector<std::u32string> build_chunks(std::u32string_view text);
+
+// Cuts a chunk whose encoding `whole` holds more than `max_positions`
+// positions into windows of at most `max_positions` each, special tokens
+// included, so that no part of the chunk goes unclassified. Windows are cut
+// at token boundaries, at a whitespace where one lies in reach, and each is
+// encoded anew with `encode`; the returned encodings carry spans in the
+// chunk's positions. An encoding that fits comes back as the only window.
+using EncodeFn = std::function<Encoding(std::u32string_view)>;
+std::vector<Encoding> split_into_windows(std::u32string_view chunk, Encoding whole,
+                                         const EncodeFn& encode,
+                                         std::size_t max_positions = kMaxPositions);
+
+// One detection of the model inside a chunk: [start, end) and the label's
+// type (the label without its two-character prefix).
+struct EntitySpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::u32string type;
+  friend bool operator==(const EntitySpan&, const EntitySpan&) = default;
+};
+
+// Walks the classified positions of one chunk, first to last: special tokens
+// (span (0, 0)) and "O" positions are skipped; a position of the last span's
+// type that starts at most 2 code points after that span's end extends it;
+// anything else opens a new span. Classes without an entry in `id2label`
+// count as "O". Throws korvelin::Error{"TypeError", ...} at the first
+// position looked up when `id2label` is not an object or a label is not a
+// text.
+std::vector<EntitySpan> collect_entity_spans(
+    const std::vector<std::pair<std::size_t, std::size_t>>& offsets,
+    const std::vector<std::size_t>& classes, const nlohmann::json& id2label);
+
+// PER -> "KISI", ORG -> "KURUM", LOC -> "LOKASYON"; any other type is its
+// own category code.
+std::u32string label_map(std::u32string_view type);
+
+// All draft entities of one document: the model's over the chunks (a span
+// longer than 2 code points, stripped), then the pattern detectors' over the
+// whole text (stripped). Equal pairs collapse; the order is the model's
+// drafts in order of first detection, then the pattern drafts in detector
+// order and order of first appearance. `between_chunks` runs between two
+// chunks, so that a caller can keep its window responsive. Failures of the
+// tokenizer, the session or the label table propagate; nothing partial is
+// returned.
+DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
+                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
+                                      const std::function<void()>& between_chunks = {});
+
+}  // namespace korvelin::detect

@@ -1,0 +1,37 @@
+#pragma once
+// The model folder turned into what chunked classification needs. Built
+// anew by every mask command and dropped with it.
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "detect/onnx_runtime.h"
+#include "detect/tokenizer.h"
+
+namespace korvelin::detect {
+
+// The folder of the model's three files inside the resource directory.
+inline constexpr const char* kModelFolderName = "benim_modelim";
+
+struct ModelBundle {
+  Tokenizer tokenizer;
+  InferenceSession session;
+  // The `id2label` member of config.json as it stands (an empty object when
+  // absent). A value that is not an object is kept: classification fails on
+  // it at the first position it looks up.
+  nlohmann::json id2label;
+};
+
+// Reads resource_dir/benim_modelim: tokenizer.json first, then the runtime
+// (from resource_dir) and model_merged.onnx, then config.json, so that this
+// order decides which failure is reported when several files are wrong.
+// Every failure propagates as a korvelin::Error carrying its component's
+// message.
+ModelBundle load_model_bundle(const std::filesystem::path& resource_dir);
+
+// The `id2label` member of a config.json: strict UTF-8 without a byte-order
+// mark, a JSON object at the top level. Throws korvelin::Error
+// ("FileNotFoundError", "Utf8Error", "JsonParseError" or "TypeError").
+nlohmann::json read_id2label(const std::filesystem::path& config_path);
+
+}  // namespace korvelin::detect

@@ -1,0 +1,231 @@
+#include "detect/onnx_runtime.h"
+
+#include <onnxruntime_cxx_api.h>
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include "core/error.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The runtime keeps a few small allocations of its own until exit; they are
+// not ours to free, and the leak checker would fail every sanitized run that
+// loads it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libonnxruntime.so\n";
+}
+#endif
+
+namespace korvelin::detect {
+namespace {
+
+using GetApiBaseFn = const OrtApiBase* (*)();
+
+std::string display(const std::filesystem::path& path) {
+  return path.string();
+}
+
+#ifdef _WIN32
+void* open_library(const std::filesystem::path& path, std::string& why) {
+  // The altered search path lets the runtime find its own dependencies in
+  // its folder rather than beside the program.
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr)
+    why = "Windows error " + std::to_string(GetLastError());
+  return reinterpret_cast<void*>(module);
+}
+void* find_symbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+#else
+void* open_library(const std::filesystem::path& path, std::string& why) {
+  // A name with a slash is opened as that very file: the system's search
+  // path never supplies some other runtime.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* message = dlerror();
+    why = message != nullptr ? message : "unknown error";
+  }
+  return handle;
+}
+void* find_symbol(void* library, const char* name) {
+  return dlsym(library, name);
+}
+#endif
+
+struct LoadedRuntime {
+  void* library = nullptr;
+  const OrtApi* api = nullptr;
+};
+
+std::mutex runtime_mutex;
+// Never unloaded: the runtime's own threads and statics outlive any session,
+// and unloading it at exit is a known source of crashes.
+std::optional<LoadedRuntime> loaded_runtime;
+
+[[noreturn]] void throw_load_failure(const std::filesystem::path& path, const std::string& why) {
+  throw Error("OSError", "ONNX Runtime could not be loaded from " + display(path) + ": " + why);
+}
+
+}  // namespace
+
+std::filesystem::path onnx_runtime_library_name() {
+#ifdef _WIN32
+  return "onnxruntime.dll";
+#else
+  return "libonnxruntime.so.1";
+#endif
+}
+
+void load_onnx_runtime(const std::filesystem::path& library_path) {
+  std::lock_guard lock(runtime_mutex);
+  const std::filesystem::path path = std::filesystem::absolute(library_path);
+  std::string why;
+  void* library = open_library(path, why);
+  if (library == nullptr)
+    throw_load_failure(path, why);
+  if (loaded_runtime) {
+    // One runtime a process: the C++ API has a single global table, and
+    // sessions of the first runtime may still be alive.
+    return;
+  }
+  auto get_api_base = reinterpret_cast<GetApiBaseFn>(find_symbol(library, "OrtGetApiBase"));
+  if (get_api_base == nullptr)
+    throw_load_failure(path, "the library has no OrtGetApiBase");
+  const OrtApiBase* base = get_api_base();
+  const OrtApi* api = base != nullptr ? base->GetApi(ORT_API_VERSION) : nullptr;
+  if (api == nullptr) {
+    const char* version = base != nullptr ? base->GetVersionString() : nullptr;
+    throw_load_failure(path, "runtime version " + std::string(version ? version : "unknown") +
+                                 " does not provide API version " +
+                                 std::to_string(ORT_API_VERSION));
+  }
+  Ort::InitApi(api);
+  loaded_runtime = LoadedRuntime{library, api};
+}
+
+struct InferenceSession::Impl {
+  Ort::Env env{ORT_LOGGING_LEVEL_ERROR, "korvelin"};
+  Ort::Session session{nullptr};
+  Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtDeviceAllocator, OrtMemTypeDefault);
+  std::vector<std::string> output_names;
+};
+
+namespace {
+
+template <typename Score>
+std::vector<std::size_t> argmax_rows(const Score* scores, std::size_t rows, std::size_t labels) {
+  std::vector<std::size_t> classes(rows, 0);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const Score* first = scores + row * labels;
+    std::size_t best = 0;
+    // Strictly greater: among equal highest scores the lowest index wins.
+    for (std::size_t label = 1; label < labels; ++label) {
+      if (first[label] > first[best])
+        best = label;
+    }
+    classes[row] = best;
+  }
+  return classes;
+}
+
+std::string shape_text(const std::vector<std::int64_t>& shape) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (i > 0)
+      out += ", ";
+    out += std::to_string(shape[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+InferenceSession::InferenceSession(const std::filesystem::path& model_path,
+                                   const std::filesystem::path& runtime_library) {
+  load_onnx_runtime(runtime_library);
+  try {
+    auto impl = std::make_unique<Impl>();
+    // Default options register the CPU execution provider and no other.
+    Ort::SessionOptions options;
+    impl->session = Ort::Session(impl->env, model_path.c_str(), options);
+    Ort::AllocatorWithDefaultOptions allocator;
+    const std::size_t outputs = impl->session.GetOutputCount();
+    for (std::size_t i = 0; i < outputs; ++i) {
+      impl->output_names.emplace_back(impl->session.GetOutputNameAllocated(i, allocator).get());
+    }
+    if (impl->output_names.empty())
+      throw Error("OrtException", "the model has no outputs");
+    impl_ = std::move(impl);
+  } catch (const Ort::Exception& e) {
+    throw Error("OrtException", e.what());
+  }
+}
+
+InferenceSession::~InferenceSession() = default;
+InferenceSession::InferenceSession(InferenceSession&&) noexcept = default;
+InferenceSession& InferenceSession::operator=(InferenceSession&&) noexcept = default;
+
+std::vector<std::size_t> InferenceSession::classify(std::span<const std::int64_t> input_ids,
+                                                    std::span<const std::int64_t> attention_mask,
+                                                    std::span<const std::int64_t> token_type_ids) {
+  const std::size_t n = input_ids.size();
+  if (n == 0 || attention_mask.size() != n || token_type_ids.size() != n) {
+    throw Error("OrtException",
+                "the three model inputs must hold the same number (>= 1) of "
+                "positions");
+  }
+  try {
+    const std::array<std::int64_t, 2> shape{1, static_cast<std::int64_t>(n)};
+    auto tensor = [&](std::span<const std::int64_t> values) {
+      // The runtime only reads inputs; its API takes a mutable pointer.
+      return Ort::Value::CreateTensor<std::int64_t>(impl_->memory,
+                                                    const_cast<std::int64_t*>(values.data()),
+                                                    values.size(), shape.data(), shape.size());
+    };
+    std::array<Ort::Value, 3> inputs{tensor(input_ids), tensor(attention_mask),
+                                     tensor(token_type_ids)};
+    const std::array<const char*, 3> input_names{"input_ids", "attention_mask", "token_type_ids"};
+    std::vector<const char*> output_names;
+    for (const std::string& name : impl_->output_names)
+      output_names.push_back(name.c_str());
+
+    std::vector<Ort::Value> outputs =
+        impl_->session.Run(Ort::RunOptions{nullptr}, input_names.data(), inputs.data(),
+                           inputs.size(), output_names.data(), output_names.size());
+    Ort::Value& scores = outputs.at(0);
+    if (!scores.IsTensor())
+      throw Error("OrtException", "the model's first output is no tensor");
+    const auto info = scores.GetTensorTypeAndShapeInfo();
+    const std::vector<std::int64_t> dims = info.GetShape();
+    if (dims.size() != 3 || dims[0] != 1 || dims[1] != static_cast<std::int64_t>(n) ||
+        dims[2] < 1) {
+      throw Error("OrtException", "the model's first output has shape " + shape_text(dims) +
+                                      ", expected [1, " + std::to_string(n) + ", labels]");
+    }
+    const auto labels = static_cast<std::size_t>(dims[2]);
+    switch (info.GetElementType()) {
+      case ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT:
+        return argmax_rows(scores.GetTensorData<float>(), n, labels);
+      case ONNX_TENSOR_ELEMENT_DATA_TYPE_DOUBLE:
+        return argmax_rows(scores.GetTensorData<double>(), n, labels);
+      default:
+        throw Error("OrtException",
+                    "the model's first output holds neither float nor double "
+                    "scores");
+    }
+  } catch (const Ort::Exception& e) {
+    throw Error("OrtException", e.what());
+  }
+}
+
+}  // namespace korvelin::detect

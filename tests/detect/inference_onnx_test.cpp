@@ -1,0 +1,258 @@
+// The model bundle and chunked classification through a real ONNX Runtime
+// session, with the lookup-table fixtures of tests/fixtures/models (made by
+// tools/fixtures/make_models.py): each token's scores are a fixed row of a
+// table, so the model's answer follows from the text.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "core/error.h"
+#include "detect/chunking.h"
+#include "detect/model_bundle.h"
+#include "text/utf8.h"
+
+namespace korvelin {
+
+void PrintTo(const DraftEntity& d, std::ostream* os) {
+  *os << "(" << text::encode_utf8(d.text) << ", " << text::encode_utf8(d.category) << ")";
+}
+
+namespace detect {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(KORVELIN_SOURCE_DIR) / "tests/fixtures/models";
+const fs::path kRuntime = fs::path(KORVELIN_BINARY_DIR) / onnx_runtime_library_name();
+
+// A resource directory of its own for one test: the model folder made of
+// fixture files, and the runtime linked in from the build folder.
+class ResourceDir {
+ public:
+  ResourceDir() {
+    std::string pattern = (fs::temp_directory_path() / "korvelin-inference-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+  }
+  ~ResourceDir() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  ResourceDir(const ResourceDir&) = delete;
+  ResourceDir& operator=(const ResourceDir&) = delete;
+
+  // The working fixture bundle; `config` replaces its config.json.
+  ResourceDir& with_model(const fs::path& config = kFixtures / "tiny/config.json") {
+    fs::create_directories(folder());
+    fs::copy_file(kFixtures / "tiny/tokenizer.json", folder() / "tokenizer.json");
+    fs::copy_file(kFixtures / "tiny/model_merged.onnx", folder() / "model_merged.onnx");
+    fs::copy_file(config, folder() / "config.json");
+    return *this;
+  }
+  ResourceDir& with_runtime() {
+    fs::create_symlink(kRuntime, root_ / onnx_runtime_library_name());
+    return *this;
+  }
+  void write(const fs::path& where, const std::string& bytes) {
+    fs::remove(where);
+    std::ofstream(where, std::ios::binary) << bytes;
+  }
+  fs::path folder() const { return root_ / "benim_modelim"; }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+Error load_error(const fs::path& resource_dir) {
+  try {
+    load_model_bundle(resource_dir);
+  } catch (const Error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "loading succeeded";
+  return Error("", "");
+}
+
+class Classification : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new ResourceDir();
+    dir_->with_model().with_runtime();
+    bundle_ = new ModelBundle(load_model_bundle(dir_->root()));
+  }
+  static void TearDownTestSuite() {
+    delete bundle_;
+    delete dir_;
+  }
+  static DraftEntities drafts(std::u32string_view text) {
+    return get_draft_entities_onnx(text, bundle_->session, bundle_->tokenizer, bundle_->id2label);
+  }
+  static ResourceDir* dir_;
+  static ModelBundle* bundle_;
+};
+ResourceDir* Classification::dir_ = nullptr;
+ModelBundle* Classification::bundle_ = nullptr;
+
+std::u32string repeat(std::u32string_view word, std::size_t times) {
+  std::u32string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += word;
+  return out;
+}
+
+TEST_F(Classification, FollowsTheMergingRulesThroughTheModel) {
+  struct Case {
+    std::u32string text;
+    DraftEntities expected;
+  };
+  const std::vector<Case> cases = {
+      {U"Ali geldi.", {{U"Ali", U"KISI"}}},  // a name at the very start of the chunk
+      {U"Al geldi.", {}},                    // 2 code points are too short
+      {U"Ali, Veli geldi", {{U"Ali, Veli", U"KISI"}}},
+      {U"Ali ve Veli", {{U"Ali", U"KISI"}, {U"Veli", U"KISI"}}},
+      {U"Ali,Veli", {{U"Ali,Veli", U"KISI"}}},  // the "O" comma does not close the span
+      {U"Ali , Veli", {{U"Ali", U"KISI"}, {U"Veli", U"KISI"}}},
+      {U"Ali\nVeli", {{U"Ali\nVeli", U"KISI"}}},
+      {U"Mehmet Yıldız", {{U"Mehmet Yıldız", U"KISI"}}},
+      {U"Acme Holding İzmir", {{U"Acme Holding", U"KURUM"}, {U"İzmir", U"LOKASYON"}}},
+      {U"Ali Ankara Veli", {{U"Ali", U"KISI"}, {U"Ankara", U"LOKASYON"}, {U"Veli", U"KISI"}}},
+      {U"Zorro Garip", {{U"Zorro", U"MISC"}, {U"Garip", U""}}},
+      {U"Kayıp Eşit", {}},                      // a class without an entry; a tie that "O" wins
+      {U"Berabere", {{U"Berabere", U"KISI"}}},  // a tie between PER and ORG: PER
+      {U"Veli Ali Veli", {{U"Veli Ali Veli", U"KISI"}}},
+      {U"", {}},
+      {U"\n\n  \n", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drafts(c.text), c.expected) << text::encode_utf8(c.text);
+  }
+}
+
+TEST_F(Classification, ChunksAreClassifiedApartAndDraftsCollapse) {
+  // 1497 code points: "Veli" cannot join this paragraph's chunk.
+  const std::u32string first = repeat(U"kelime ", 212) + U"kelimeler Ali";
+  ASSERT_EQ(first.size(), 1497u);
+  EXPECT_EQ(drafts(first + U"\nVeli"), (DraftEntities{{U"Ali", U"KISI"}, {U"Veli", U"KISI"}}));
+
+  const std::u32string paragraph = U"Can " + repeat(U"kelime ", 150) + U"Ali";
+  int calls = 0;
+  const DraftEntities found =
+      get_draft_entities_onnx(paragraph + U"\n" + paragraph, bundle_->session, bundle_->tokenizer,
+                              bundle_->id2label, [&calls] { ++calls; });
+  EXPECT_EQ(found, (DraftEntities{{U"Can", U"KISI"}, {U"Ali", U"KISI"}}));
+  EXPECT_EQ(calls, 1);  // between the two chunks only
+}
+
+TEST_F(Classification, ClassifiesLongChunksInWindowsOfAtMost512Positions) {
+  // 700 tokens in one paragraph: the name lies far beyond position 512.
+  EXPECT_EQ(drafts(repeat(U"kelime ", 650) + U"Ayşe Yıldız" + repeat(U" kelime", 50)),
+            (DraftEntities{{U"Ayşe Yıldız", U"KISI"}}));
+  // The first window holds [CLS], 510 tokens and [SEP]; the cut falls in the
+  // blank between the two names, which the walk over the chunk joins again.
+  EXPECT_EQ(drafts(repeat(U"kelime ", 509) + U"Ali Veli " + repeat(U"kelime ", 100)),
+            (DraftEntities{{U"Ali Veli", U"KISI"}}));
+}
+
+TEST_F(Classification, ALabelTableThatIsNoObjectFailsAtTheFirstClassifiedPosition) {
+  const nlohmann::json list = nlohmann::json::array({"O", "B-PER"});
+  EXPECT_TRUE(
+      get_draft_entities_onnx(U"\n \n", bundle_->session, bundle_->tokenizer, list).empty());
+  EXPECT_THROW(get_draft_entities_onnx(U"Ali", bundle_->session, bundle_->tokenizer, list), Error);
+  // Without any label every position is "O".
+  EXPECT_TRUE(get_draft_entities_onnx(U"Ali Veli", bundle_->session, bundle_->tokenizer,
+                                      nlohmann::json::object())
+                  .empty());
+}
+
+TEST_F(Classification, PatternDraftsFollowTheModelDrafts) {
+  EXPECT_EQ(drafts(U"ali.veli@ornek.com adresine Ali yazdı; yine ali.veli@ornek.com"),
+            (DraftEntities{{U"Ali", U"KISI"}, {U"ali.veli@ornek.com", U"EPOSTA"}}));
+}
+
+TEST(InferenceSession, UsesTheFirstOutputAndBreaksTiesToTheLowestIndex) {
+  ResourceDir dir;
+  dir.with_model().with_runtime();
+  InferenceSession session(dir.folder() / "model_merged.onnx",
+                           dir.root() / onnx_runtime_library_name());
+  // Token ids: [CLS]=2 (class 1), Ali=5 (1), Eşit=20 (tie 0/1), Berabere=21 (tie 1/3),
+  // [SEP]=3 (class 5). The second output, the negated scores, would say otherwise.
+  const std::vector<std::int64_t> ids{2, 5, 20, 21, 3};
+  const std::vector<std::int64_t> ones(ids.size(), 1), zeros(ids.size(), 0);
+  EXPECT_EQ(session.classify(ids, ones, zeros), (std::vector<std::size_t>{1, 1, 0, 1, 5}));
+  EXPECT_THROW(session.classify({}, {}, {}), Error);
+}
+
+TEST(InferenceSession, AModelThatRejectsTheInputsFailsTheClassification) {
+  ResourceDir dir;
+  dir.with_model().with_runtime();
+  fs::copy_file(kFixtures / "wrong_inputs.onnx", dir.folder() / "model_merged.onnx",
+                fs::copy_options::overwrite_existing);
+  ModelBundle bundle = load_model_bundle(dir.root());
+  try {
+    get_draft_entities_onnx(U"Ali", bundle.session, bundle.tokenizer, bundle.id2label);
+    ADD_FAILURE() << "classification succeeded";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), "OrtException");
+  }
+}
+
+TEST(LoadModelBundle, ReadsTheLabelTableOrNone) {
+  ResourceDir dir;
+  dir.with_model().with_runtime();
+  EXPECT_EQ(load_model_bundle(dir.root()).id2label.at("1"), "B-PER");
+  EXPECT_EQ(read_id2label(kFixtures / "configs/no_id2label.json"), nlohmann::json::object());
+  EXPECT_TRUE(read_id2label(kFixtures / "configs/id2label_list.json").is_array());
+}
+
+TEST(LoadModelBundle, ReportsEachBrokenFileWithItsComponentsError) {
+  struct Case {
+    const char* config;
+    const char* kind;
+  };
+  for (const Case& c : {Case{"damaged.json", "JsonParseError"}, Case{"bom.json", "JsonParseError"},
+                        Case{"array.json", "TypeError"}, Case{"bad_utf8.json", "Utf8Error"}}) {
+    ResourceDir dir;
+    dir.with_model(kFixtures / "configs" / c.config).with_runtime();
+    EXPECT_EQ(load_error(dir.root()).kind(), c.kind) << c.config;
+  }
+
+  ResourceDir no_folder;
+  no_folder.with_runtime();
+  EXPECT_EQ(load_error(no_folder.root()).kind(), "FileNotFoundError");
+
+  ResourceDir no_config;
+  no_config.with_model().with_runtime();
+  fs::remove(no_config.folder() / "config.json");
+  EXPECT_EQ(load_error(no_config.root()).kind(), "FileNotFoundError");
+
+  // The model is read before the configuration, the tokenizer before both.
+  ResourceDir broken;
+  broken.with_model(kFixtures / "configs/damaged.json").with_runtime();
+  broken.write(broken.folder() / "model_merged.onnx", "not a model");
+  EXPECT_EQ(load_error(broken.root()).kind(), "OrtException");
+  broken.write(broken.folder() / "tokenizer.json", "{");
+  EXPECT_EQ(load_error(broken.root()).kind(), "TokenizerError");
+}
+
+TEST(LoadModelBundle, AMissingOrBrokenRuntimeIsAnError) {
+  ResourceDir missing;
+  missing.with_model();
+  const Error absent = load_error(missing.root());
+  EXPECT_EQ(absent.kind(), "OSError");
+  EXPECT_NE(std::string(absent.what()).find("libonnxruntime.so.1"), std::string::npos);
+
+  ResourceDir broken;
+  broken.with_model();
+  broken.write(broken.root() / onnx_runtime_library_name(), "not a shared library");
+  EXPECT_EQ(load_error(broken.root()).kind(), "OSError");
+}
+
+}  // namespace
+}  // namespace detect
+}  // namespace korvelin
