@@ -38,8 +38,18 @@ class Regex {
   // counts for \b and look-behind.
   std::optional<Match> search(std::u32string_view text, std::size_t from = 0) const;
 
+  // As search, but only a match that starts at or before `last_start` counts. A caller that
+  // knows no match can start later saves the attempts past that point (PCRE2's offset limit).
+  std::optional<Match> search(std::u32string_view text, std::size_t from,
+                              std::size_t last_start) const;
+
+  // The match that starts exactly at `pos`, if any (context before `pos` still counts).
+  std::optional<Match> match_at(std::u32string_view text, std::size_t pos) const;
+
   // All non-overlapping matches from left to right (Python's finditer).
   std::vector<Match> find_all(std::u32string_view text) const;
+  // As find_all, limited to matches that start at or before `last_start`.
+  std::vector<Match> find_all(std::u32string_view text, std::size_t last_start) const;
 
   // Every non-overlapping match replaced by `literal`, taken as it is.
   std::u32string replace_all(std::u32string_view text, std::u32string_view literal) const;
