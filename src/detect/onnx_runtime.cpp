@@ -3,7 +3,6 @@
 #include <onnxruntime_cxx_api.h>
 
 #include <array>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,7 +66,6 @@ struct LoadedRuntime {
   const OrtApi* api = nullptr;
 };
 
-std::mutex runtime_mutex;
 // Never unloaded: the runtime's own threads and statics outlive any session,
 // and unloading it at exit is a known source of crashes.
 std::optional<LoadedRuntime> loaded_runtime;
@@ -87,7 +85,6 @@ std::filesystem::path onnx_runtime_library_name() {
 }
 
 void load_onnx_runtime(const std::filesystem::path& library_path) {
-  std::lock_guard lock(runtime_mutex);
   const std::filesystem::path path = std::filesystem::absolute(library_path);
   std::string why;
   void* library = open_library(path, why);

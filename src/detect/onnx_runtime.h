@@ -21,7 +21,8 @@ std::filesystem::path onnx_runtime_library_name();
 // search path) and initialises the runtime's C++ API. The first runtime that
 // loads serves the process for its whole life; a later call for another path
 // still opens that file, so that a missing or broken one fails the same way.
-// Throws korvelin::Error{"OSError", ...}.
+// Loading runs on the thread that starts the mask command, before any
+// session exists. Throws korvelin::Error{"OSError", ...}.
 void load_onnx_runtime(const std::filesystem::path& library_path);
 
 // One inference session over a token-classification model: exactly the CPU
