@@ -1,0 +1,66 @@
+#include "commands/report.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "workspace/companion_paths.h"
+
+namespace korvelin::commands {
+
+namespace {
+
+constexpr const char* kReportTitle = "Gizlilik Raporu";
+constexpr const char* kRule = "-----------------------------------------";  // 41 hyphens
+
+std::string missing_metadata_text(const std::string& json_path) {
+  return "Metadata JSON bulunamadı!\n(" + workspace::file_name_of(json_path) +
+         ")\n\nLütfen önce 'AI için hazırla' seçeneğini çalıştırın.";
+}
+
+bool exists_quietly(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(path), ec);
+}
+
+}  // namespace
+
+std::string report_summary(const std::string& file_name, const workspace::RecordCounts& counts) {
+  std::string text = "Gizlilik Raporu Özeti\n";
+  text += kRule;
+  text += "\n\U0001F4C4 Dosya: " + file_name + "\n";
+  text += kRule;
+  text += "\nKişi / Kurum / Adres : " + std::to_string(counts.entities) + "\n";
+  text += "Tarih                : " + std::to_string(counts.dates) + "\n";
+  text += "Dolaylı Bilgiler     : " + std::to_string(counts.indirect) + "\n";
+  text += kRule;
+  text += "\nToplam Maskelenecek Öğe: " + std::to_string(counts.total());
+  return text;
+}
+
+void run_report(const std::string& filepath, ui::Ui& ui) {
+  const std::string json_path = workspace::get_base_name_and_paths(filepath).json_path;
+  if (!exists_quietly(json_path)) {
+    ui.warning(kReportTitle, missing_metadata_text(json_path));
+    return;
+  }
+
+  const auto progress = ui.show_progress_window(
+      "Rapor Hazırlanıyor", "Gizlilik raporu oluşturuluyor, lütfen bekleyin...");
+  std::string failure;
+  try {
+    const auto document = workspace::read_metadata_file(std::filesystem::path(json_path));
+    const auto counts = workspace::count_records(document);
+    ui.info(kReportTitle, report_summary(workspace::file_name_of(filepath), counts));
+    return;  // the progress window closes after the box was dismissed
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "bilinmeyen hata";
+  }
+  std::cout << failure << std::endl;
+  ui.error("Hata", "Rapor oluşturulurken hata oluştu:\n" + failure);
+}
+
+}  // namespace korvelin::commands
