@@ -1,0 +1,113 @@
+// Process services on Windows (see platform/process.h).
+#include <errno.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/process_win32.h"
+#include "platform/win32_text.h"
+
+namespace korvelin::platform {
+namespace {
+
+std::vector<std::filesystem::path>& search_dirs() {
+  static std::vector<std::filesystem::path> dirs;
+  return dirs;
+}
+
+}  // namespace
+
+bool set_env(const std::string& name, const std::string& value) {
+  try {
+    const std::wstring wide_name = win32::widen(name);
+    const std::wstring wide_value = win32::widen(value);
+    // Both the process block (read by libraries through the API) and the C
+    // runtime's copy (read through getenv).
+    const bool api = SetEnvironmentVariableW(wide_name.c_str(), wide_value.c_str()) != 0;
+    const bool crt = _wputenv_s(wide_name.c_str(), wide_value.c_str()) == 0;
+    return api && crt;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool add_library_search_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec))
+    return false;
+  auto& dirs = search_dirs();
+  for (const auto& known : dirs)
+    if (known == dir)
+      return true;
+  if (AddDllDirectory(dir.c_str()) == nullptr)
+    return false;
+  dirs.push_back(dir);
+  return true;
+}
+
+std::vector<std::filesystem::path> library_search_dirs() {
+  return search_dirs();
+}
+
+void* open_library(const std::string& file_name, std::string& error) {
+  error.clear();
+  std::wstring name;
+  try {
+    name = win32::widen(file_name);
+  } catch (const Error& e) {
+    error = e.what();
+    return nullptr;
+  }
+  for (const auto& dir : search_dirs()) {
+    const auto candidate = dir / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec))
+      continue;
+    // The library's own folder first, so what it depends on is found beside it.
+    HMODULE handle =
+        LoadLibraryExW(candidate.c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (handle != nullptr)
+      return reinterpret_cast<void*>(handle);
+    error = win32::error_message(GetLastError());
+  }
+  if (HMODULE handle = LoadLibraryW(name.c_str())) {
+    error.clear();
+    return reinterpret_cast<void*>(handle);
+  }
+  if (error.empty())
+    error = win32::error_message(GetLastError());
+  return nullptr;
+}
+
+std::filesystem::path program_path(const std::string& argv0) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0)
+      break;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return std::filesystem::path(buffer);
+    }
+    if (buffer.size() >= 32768)
+      break;
+    buffer.resize(buffer.size() * 2);
+  }
+  std::error_code ec;
+  const auto given = std::filesystem::path(std::u8string(argv0.begin(), argv0.end()));
+  auto fallback = std::filesystem::absolute(given, ec);
+  return ec ? given : fallback.lexically_normal();
+}
+
+int run_shell_command(const std::string& command_line) {
+  const std::wstring line = win32::widen(command_line);
+  errno = 0;
+  const int status = _wsystem(line.c_str());
+  if (status == -1)
+    throw Error("OSError", "cannot run the command shell: " + std::string(strerror(errno)));
+  return status;
+}
+
+}  // namespace korvelin::platform
