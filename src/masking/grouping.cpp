@@ -152,8 +152,8 @@ bool is_pass1_anchor(std::u32string_view clean) {
 // removed) are words of the anchor, or it is an initial-and-surname form such
 // as "A. Yılmaz" with the anchor's first letter and last word.
 bool person_matches(const std::u32string& clean, const WordSet& draft_words,
-                    const std::u32string& last_word, const std::u32string& anchor) {
-  const WordSet anchor_words = word_set(text::to_lower(anchor));
+                    const std::u32string& last_word, const std::u32string& anchor,
+                    const WordSet& anchor_words) {
   const bool subset = std::all_of(draft_words.begin(), draft_words.end(),
                                   [&](const auto& w) { return anchor_words.contains(w); });
   if (subset) {
@@ -183,6 +183,7 @@ void group_persons(const std::vector<ParsedDraft>& drafts, nlohmann::ordered_jso
       others.push_back(&d);
     }
   }
+  std::vector<WordSet> anchor_words;  // lower-cased words of each anchor, by group index
   for (const ParsedDraft* d : others) {
     const WordSet draft_words = word_set(text::to_lower(without_dots(d->clean)));
     const auto lowered_words = text::split_words(text::to_lower(d->clean));
@@ -190,9 +191,13 @@ void group_persons(const std::vector<ParsedDraft>& drafts, nlohmann::ordered_jso
         lowered_words.empty() ? std::u32string() : lowered_words.back();
     bool joined = false;
     // Anchors in insertion order: pass-1 anchors, then the groups founded so far in pass 2.
-    for (auto& group : groups.groups()) {
-      if (person_matches(d->clean, draft_words, last_word, group.anchor)) {
-        group.raws.push_back(d->raw);
+    auto& all_groups = groups.groups();
+    for (std::size_t g = 0; g < all_groups.size(); ++g) {
+      if (g == anchor_words.size()) {
+        anchor_words.push_back(word_set(text::to_lower(all_groups[g].anchor)));
+      }
+      if (person_matches(d->clean, draft_words, last_word, all_groups[g].anchor, anchor_words[g])) {
+        all_groups[g].raws.push_back(d->raw);
         joined = true;
         break;
       }

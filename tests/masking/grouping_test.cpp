@@ -1,0 +1,228 @@
+#include "masking/grouping.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "text/utf8.h"
+
+namespace korvelin::masking {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string u8(std::u32string_view s) {
+  return text::encode_utf8(s);
+}
+
+struct CleanCase {
+  std::u32string input;
+  TitleRule titles;
+  std::u32string expected;
+};
+
+TEST(CleanEntityText, TitlesSuffixesAndBareTitles) {
+  const std::vector<CleanCase> cases = {
+      // The blank after the dot blocks the boundary, so "Dr. " stays.
+      {U"Dr. Ahmet Yılmaz", TitleRule::remove, U"Dr. Ahmet Yılmaz"},
+      {U"Dr.Ahmet Yılmaz", TitleRule::remove, U"Ahmet Yılmaz"},
+      {U"Prof.Dr.", TitleRule::remove, U"Dr."},
+      {U"Ayşe HANIM", TitleRule::remove, U"Ayşe"},
+      {U"Ayşe hanim", TitleRule::remove, U"Ayşe"},
+      {U"Ayşe HANİM", TitleRule::remove, U"Ayşe"},
+      {U"Sayın Ayşe Kaya", TitleRule::remove, U"Ayşe Kaya"},
+      {U"Mehmet Beyefendi", TitleRule::remove, U"Mehmet Beyefendi"},
+      {U"Hocam Ali", TitleRule::remove, U"Hocam Ali"},
+      // Suffix run: a-z caselessly (İ and ı too), stopping before ç ğ ö ş ü.
+      {U"Ahmet Yılmaz'ın", TitleRule::remove, U"Ahmet Yılmaz"},
+      {U"Ahmet Yılmaz’ın", TitleRule::remove, U"Ahmet Yılmaz"},
+      {U"Ahmet Yılmaz 'ın", TitleRule::remove, U"Ahmet Yılmaz"},
+      {U"Ahmet'İN", TitleRule::remove, U"Ahmet"},
+      {U"Ahmet'ün", TitleRule::remove, U"Ahmet'ün"},
+      {U"Ahmet'nün", TitleRule::remove, U"Ahmetün"},
+      {U"Ahmet'şen", TitleRule::remove, U"Ahmet'şen"},
+      {U"O'Brien", TitleRule::remove, U"O"},
+      // Nothing left after stripping: the unstripped remainder.
+      {U"Sayın", TitleRule::remove, U""},
+      {U"Bey'in", TitleRule::remove, U""},
+      {U"Bey Hanım", TitleRule::remove, U" "},
+      // Outside person names the titles are part of the value.
+      {U"ali.bey@x.com", TitleRule::keep, U"ali.bey@x.com"},
+      {U"ali.bey@x.com", TitleRule::remove, U"ali.@x.com"},
+      {U"hoca@firma.com", TitleRule::keep, U"hoca@firma.com"},
+      {U"Mah. Hoca Sok. No: 5", TitleRule::keep, U"Mah. Hoca Sok. No: 5"},
+      {U"Hoca Ahmet Yesevi Vakfı'na", TitleRule::keep, U"Hoca Ahmet Yesevi Vakfı"},
+      {U"12.03.2024'te", TitleRule::keep, U"12.03.2024"},
+      {U"0532 123 45 67", TitleRule::keep, U"0532 123 45 67"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(u8(clean_entity_text(c.input, c.titles)), u8(c.expected)) << u8(c.input);
+  }
+}
+
+Json group(const DraftEntities& drafts) {
+  return deterministic_grouping_to_json(drafts);
+}
+
+DraftEntity person(std::u32string t) {
+  return {std::move(t), U"KISI"};
+}
+
+// canonical value -> aliases of the person records, in order.
+std::vector<std::pair<std::string, std::vector<std::string>>> persons_of(const Json& g) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const auto& rec : g["entities"]) {
+    if (rec["category"] == "KISI") {
+      out.emplace_back(rec["canonical_value"], rec["aliases"].get<std::vector<std::string>>());
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> orgs_of(const Json& g) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const auto& rec : g["entities"]) {
+    if (rec["category"] == "KURUM_VEYA_ADRES") {
+      out.emplace_back(rec["canonical_value"], rec["aliases"].get<std::vector<std::string>>());
+    }
+  }
+  return out;
+}
+
+using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct PersonCase {
+  const char* name;
+  DraftEntities drafts;
+  Groups expected;
+};
+
+TEST(Grouping, PersonPasses) {
+  const std::vector<PersonCase> cases = {
+      {"title with blank founds its own group",
+       {person(U"Ahmet Yılmaz"), person(U"Dr. Ahmet Yılmaz")},
+       {{"Ahmet Yılmaz", {"Ahmet Yılmaz"}}, {"Dr. Ahmet Yılmaz", {"Dr. Ahmet Yılmaz"}}}},
+      {"title glued to the name is removed",
+       {person(U"Ahmet Yılmaz"), person(U"Dr.Ahmet Yılmaz")},
+       {{"Ahmet Yılmaz", {"Ahmet Yılmaz", "Dr.Ahmet Yılmaz"}}}},
+      {"initial joins, glued initial does not",
+       {person(U"Ahmet Yılmaz"), person(U"A. Yılmaz"), person(U"A.Yılmaz")},
+       {{"Ahmet Yılmaz", {"Ahmet Yılmaz", "A. Yılmaz"}}, {"A.Yılmaz", {"A.Yılmaz"}}}},
+      {"initial joins the first anchor that fits",
+       {person(U"Ayşe Yılmaz"), person(U"Ahmet Yılmaz"), person(U"A. Yılmaz")},
+       {{"Ayşe Yılmaz", {"Ayşe Yılmaz", "A. Yılmaz"}}, {"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}},
+      {"dotted capital I: İ. joins İsmail, lower-case ismail does not",
+       {person(U"İsmail Kaya"), person(U"İ. Kaya"), person(U"ismail"), person(U"ISMAIL")},
+       {{"İsmail Kaya", {"İsmail Kaya", "İ. Kaya"}}, {"ismail", {"ismail", "ISMAIL"}}}},
+      {"name broken over a line joins by its words and keeps the break",
+       {person(U"Ahmet Yılmaz"), person(U"Ahmet\nYılmaz")},
+       {{"Ahmet Yılmaz", {"Ahmet Yılmaz", "Ahmet\nYılmaz"}}}},
+      {"first name joins the earliest anchor",
+       {person(U"Ahmet Demir"), person(U"Ahmet Yılmaz"), person(U"Ahmet")},
+       {{"Ahmet Demir", {"Ahmet Demir", "Ahmet"}}, {"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}},
+      {"a pass-2 group takes later pass-2 drafts",
+       {person(U"Kaya"), person(U"K. Kaya")},
+       {{"Kaya", {"Kaya", "K. Kaya"}}}},
+      {"suffixes: anchor from the cleaned text, root forms added",
+       {person(U"Ahmet Yılmaz'ın"), person(U"Ahmet Yılmaz’a"), person(U"Ahmet'ün")},
+       {{"Ahmet Yılmaz", {"Ahmet Yılmaz'ın", "Ahmet Yılmaz’a", "Ahmet Yılmaz"}},
+        {"Ahmet'ün", {"Ahmet'ün", "Ahmet"}}}},
+      {"root forms keep İ: the case-sensitive class lacks it",
+       {person(U"Ayşe Kaya'İN")},
+       {{"Ayşe Kaya", {"Ayşe Kaya'İN", "Ayşe Kaya"}}}},
+      {"bare titles name nobody and are dropped",
+       {person(U"Sayın"), person(U"Bey'in"), person(U"Bey Hanım"), person(U"Ali Veli")},
+       {{"Ali Veli", {"Ali Veli"}}}},
+      {"detected text with parentheses is a person, PER counts as KISI",
+       {{U"Ahmet (Bey) Yılmaz", U"PER"}},
+       {{"Ahmet () Yılmaz", {"Ahmet (Bey) Yılmaz", "Ahmet () Yılmaz"}}}},
+      {"short, empty and unknown drafts are dropped; text and category stripped",
+       {person(U"Al"),
+        person(U"  Ec  "),
+        person(U""),
+        {U"Ahmet Kaya", U"FIYAT_TEKLIFI"},
+        {U"Ahmet Kaya", U"kisi"},
+        {U"  Can Demir\n", U" KISI "}},
+       {{"Can Demir", {"Can Demir"}}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(persons_of(group(c.drafts)), c.expected) << c.name;
+  }
+}
+
+TEST(Grouping, OrganisationPoolJoinsOnWholeWordsLongestFirst) {
+  const DraftEntities drafts = {
+      {U"Ada", U"LOKASYON"},
+      {U"Ankara", U"LOC"},
+      {U"Adana", U"LOKASYON"},
+      {U"Ankara Büyükşehir Belediyesi", U"KURUM"},
+      {U"ANKARA'da", U"LOKASYON"},
+      {U"Hoca Ahmet Yesevi Vakfı", U"ORG"},
+      {U"Mah. Hoca Sok. No: 5", U"ADRES"},
+      {U"Yesevi Vakfı'na", U"KURUM"},
+  };
+  const Groups expected = {
+      {"Ankara Büyükşehir Belediyesi", {"Ankara Büyükşehir Belediyesi", "Ankara", "ANKARA'da"}},
+      {"Hoca Ahmet Yesevi Vakfı", {"Hoca Ahmet Yesevi Vakfı", "Yesevi Vakfı'na"}},
+      {"Mah. Hoca Sok. No: 5", {"Mah. Hoca Sok. No: 5"}},
+      {"Adana", {"Adana"}},
+      {"Ada", {"Ada"}},
+  };
+  EXPECT_EQ(orgs_of(group(drafts)), expected);
+}
+
+TEST(Grouping, WholeWordContainmentTreatsCombiningMarksAsNoWordCharacter) {
+  // "KADİ" lower-cases to "kadi" + U+0307: the mark is no word character, so
+  // "Kadi" stands there as a whole word. "mir Limanı" sits inside "İzmir"
+  // behind the word character z and founds its own group.
+  const DraftEntities drafts = {{U"KADİ SOKAK", U"ADRES"},
+                                {U"Kadi", U"LOKASYON"},
+                                {U"İzmir Limanı", U"KURUM"},
+                                {U"mir Limanı", U"LOC"},
+                                {U"İzmir", U"LOC"}};
+  const Groups expected = {{"İzmir Limanı", {"İzmir Limanı", "İzmir"}},
+                           {"KADİ SOKAK", {"KADİ SOKAK", "Kadi"}},
+                           {"mir Limanı", {"mir Limanı"}}};
+  EXPECT_EQ(orgs_of(group(drafts)), expected);
+}
+
+TEST(Grouping, DualCategoryTextIsGroupedInBothPlaces) {
+  const Json g = group({person(U"Ahmet Yılmaz"), {U"Ahmet Yılmaz", U"LOKASYON"}});
+  EXPECT_EQ(persons_of(g), (Groups{{"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}));
+  EXPECT_EQ(orgs_of(g), (Groups{{"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}));
+}
+
+TEST(Grouping, DatesEmailsPhonesAndOutputLayout) {
+  const DraftEntities drafts = {
+      {U"0532 123 45 67", U"TELEFON"},  {U"ali.bey@x.com", U"EPOSTA"},
+      {U"12.03.2024'te", U"TARIH"},     {U"12.03.2024", U"TARIH"},
+      {U"hoca@firma.com'a", U"EPOSTA"}, {U"Ayşe Kaya", U"KISI"},
+      {U"Beşiktaş", U"LOKASYON"},
+  };
+  const Json expected = Json::parse(R"({
+    "entities": [
+      {"category": "KISI", "canonical_value": "Ayşe Kaya", "aliases": ["Ayşe Kaya"],
+       "role": "unknown"},
+      {"category": "KURUM_VEYA_ADRES", "canonical_value": "Beşiktaş", "aliases": ["Beşiktaş"],
+       "role": "unknown"}
+    ],
+    "date_entities": [
+      {"category": "TARIH", "canonical_value": "12.03.2024",
+       "aliases": ["12.03.2024'te", "12.03.2024"]}
+    ],
+    "indirect_identifiers": [
+      {"category": "EPOSTA", "canonical_value": "ali.bey@x.com", "aliases": ["ali.bey@x.com"]},
+      {"category": "EPOSTA", "canonical_value": "hoca@firma.com", "aliases": ["hoca@firma.com'a"]},
+      {"category": "TELEFON", "canonical_value": "0532 123 45 67", "aliases": ["0532 123 45 67"]}
+    ]
+  })");
+  EXPECT_EQ(group(drafts).dump(), expected.dump());
+}
+
+TEST(Grouping, EmptyInputGivesThreeEmptyLists) {
+  EXPECT_EQ(group({}).dump(), R"({"entities":[],"date_entities":[],"indirect_identifiers":[]})");
+}
+
+}  // namespace
+}  // namespace korvelin::masking
