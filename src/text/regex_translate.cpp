@@ -95,8 +95,10 @@ struct CaseData {
       const UChar32 lo = u_tolower(c);
       if (lo != c)
         d.lowered.emplace_back(static_cast<char32_t>(c), static_cast<char32_t>(lo));
-      if (lo != c || u_toupper(c) != c)
+      // A letter whose upper case is longer than one character (ß, ŉ, ΐ) has a case too.
+      if (lo != c || u_toupper(c) != c || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_UPPERCASED)) {
         d.cased.push_back(static_cast<char32_t>(c));
+      }
     }
     for (const auto& group : kSharedUpper) {
       for (char32_t a : group) {
@@ -206,6 +208,28 @@ void append_ranges(std::u32string& out, const Ranges& r) {
       append_char(out, x.second);
     }
   }
+}
+
+// A set of characters as one item. PCRE2 10.42's JIT turns a two-character class into a
+// caseless comparison and gets that wrong for some scripts outside the BMP (Old Hungarian,
+// Medefaidrin), so such a pair is written as an alternation.
+void append_set(std::u32string& out, const Ranges& r) {
+  if (r.size() == 1 && r[0].first == r[0].second) {
+    append_char(out, r[0].first);
+    return;
+  }
+  if (r.size() == 2 && r[0].first == r[0].second && r[1].first == r[1].second &&
+      r[1].first > 0xFFFF) {
+    out += U"(?:";
+    append_char(out, r[0].first);
+    out.push_back(U'|');
+    append_char(out, r[1].first);
+    out.push_back(U')');
+    return;
+  }
+  out.push_back(U'[');
+  append_ranges(out, r);
+  out.push_back(U']');
 }
 
 std::u32string space_class(bool negated) {
@@ -705,6 +729,10 @@ class Translator {
         out_ += negated ? U"\\p{Any}" : U"(?!)";
         return;
       }
+      if (!negated && !items.digit && !items.not_digit && !items.word) {
+        append_set(out_, members);
+        return;
+      }
       out_ += negated ? U"[^" : U"[";
       out_ += body;
       out_ += U"]";
@@ -720,13 +748,8 @@ class Translator {
 
   void emit_literal(char32_t c) {
     if (flags_.ignore_case && is_cased(c)) {
-      const Ranges set = fold_case({{c, c}});
-      if (set.size() != 1 || set[0].first != set[0].second) {
-        out_.push_back(U'[');
-        append_ranges(out_, set);
-        out_.push_back(U']');
-        return;
-      }
+      append_set(out_, fold_case({{c, c}}));
+      return;
     }
     append_char(out_, c);
   }
