@@ -21,13 +21,16 @@ bool is_special(const std::pair<std::size_t, std::size_t>& span) {
   return span.first == 0 && span.second == 0;
 }
 
-// Whether the token at content index `j` has whitespace right before it, so
-// that a window may end there without cutting a word.
+// Whether a window may end before the token at content index `j` without
+// cutting a word: whitespace lies right before the token, or opens it (a
+// Metaspace tokenizer's tokens take in the blank before their word).
 bool whitespace_before(std::u32string_view chunk, const Encoding& whole,
                        const std::vector<std::size_t>& content, std::size_t j) {
   const std::size_t start = whole.offsets[content[j]].first;
-  return start > 0 && start <= chunk.size() && text::is_space(chunk[start - 1]) &&
-         whole.offsets[content[j - 1]].second < start;
+  if (start == 0 || start > chunk.size() || whole.offsets[content[j - 1]].second > start) {
+    return false;
+  }
+  return text::is_space(chunk[start - 1]) || (start < chunk.size() && text::is_space(chunk[start]));
 }
 
 void truncate(Encoding& encoding, std::size_t positions) {

@@ -140,6 +140,27 @@ TEST(SplitIntoWindows, CutsInsideAWordWithoutWhitespaceInReach) {
     EXPECT_LE(w.ids.size(), 5u);
 }
 
+// Like a Metaspace tokenizer: a word's token takes in the blank before it.
+Encoding blank_led_encode(std::u32string_view text) {
+  Encoding e = fake_encode(text);
+  for (auto& span : e.offsets) {
+    if (span.first > 0 && text[span.first - 1] == U' ')
+      --span.first;
+  }
+  return e;
+}
+
+TEST(SplitIntoWindows, CutsBeforeATokenThatOpensWithItsBlank) {
+  // Tokens aaaa, aa, " bbbb", bb, " cc": three fit, but the third would cut
+  // "bbbbbb" in two.
+  const std::u32string chunk = U"aaaaaa bbbbbb cc\n";
+  const Encoding whole = blank_led_encode(chunk);
+  const auto windows = split_into_windows(chunk, whole, blank_led_encode, 5);
+  EXPECT_EQ(content_spans(windows), content_spans(whole));
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(content_spans(windows[0]), (Spans{{0, 4}, {4, 6}}));
+}
+
 TEST(SplitIntoWindows, TakesFewerTokensWhenAPieceEncodesLonger) {
   const std::u32string chunk = U"aa bb cc dd ee ff gg hh ii jj\n";
   const Encoding whole = fake_encode(chunk);
