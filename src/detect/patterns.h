@@ -1,0 +1,34 @@
+#pragma once
+// The fixed-pattern detectors: e-mail addresses, Turkish mobile numbers,
+// street addresses and dates, found over the whole text of a document.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin::detect {
+
+struct PatternMatch {
+  std::u32string word;          // the matched text (stripped, except for e-mail addresses)
+  std::u32string entity_group;  // "EPOSTA", "TELEFON", "ADRES" or "TARIH"
+  friend bool operator==(const PatternMatch&, const PatternMatch&) = default;
+};
+
+// The records of the detectors in the order e-mail, phone, address, date. Within one
+// detector each distinct matched string gives one record, in order of its first appearance
+// in the text. Never fails on any text; an empty text gives an empty list.
+std::vector<PatternMatch> advanced_regex_parser(std::u32string_view text);
+
+// The patterns themselves, as written in the regex wrapper's dialect.
+inline constexpr std::u32string_view kEmailPattern =
+    U"[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}";
+inline constexpr std::u32string_view kPhonePattern =
+    U"(?:\\+?90\\s?|0?\\s?)?5\\d{2}\\s?\\d{3}\\s?\\d{2}\\s?\\d{2}";
+inline constexpr std::u32string_view kAddressCues =
+    U"(?:Mah\\.|Mahallesi|Sok\\.|Sokak|Cad\\.|Caddesi|Bulvarı)";
+inline constexpr std::u32string_view kAddressTerminators =
+    U"(?:No\\s?:\\s?\\d+|\\b\\d{5}\\b|[İi]STANBUL|[Aa]NKARA|[İi]ZMİR|[Bb]ursa|[Aa]dana)";
+inline constexpr std::u32string_view kDatePattern =
+    U"\\b\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}\\b|\\b\\d{1,2}\\s(?:Ocak|Şubat|Mart|Nisan|Mayıs|"
+    U"Haziran|Temmuz|Ağustos|Eylül|Ekim|Kasım|Aralık)\\s\\d{4}\\b";
+
+}  // namespace korvelin::detect

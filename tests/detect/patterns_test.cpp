@@ -1,0 +1,188 @@
+#include "detect/patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/regex.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace korvelin::detect {
+namespace {
+
+using Words = std::vector<std::u32string>;
+
+Words words_of(std::u32string_view category, std::u32string_view text) {
+  Words out;
+  for (const PatternMatch& m : advanced_regex_parser(text)) {
+    if (m.entity_group == category)
+      out.push_back(m.word);
+  }
+  return out;
+}
+
+struct Row {
+  std::u32string text;
+  Words expected;
+};
+
+void check_table(std::u32string_view category, const std::vector<Row>& rows) {
+  for (const Row& r : rows) {
+    EXPECT_EQ(words_of(category, r.text), r.expected) << text::encode_utf8(r.text);
+  }
+}
+
+TEST(EmailDetector, Table) {
+  check_table(U"EPOSTA", {
+                             {U"kullanıcı.adı@ab.cd.ef", {U"kullanıcı.adı@ab.cd.ef"}},
+                             {U"gül@ab.cd", {U"l@ab.cd"}},
+                             {U"İŞLEM@AB.CD", {U"LEM@AB.CD"}},
+                             {U"Yazın: bilgi@ab.cd.", {U"bilgi@ab.cd"}},
+                             {U"bilgi@ab.cd'ye", {U"bilgi@ab.cd"}},
+                             {U"bilgi@ab.cdden", {U"bilgi@ab.cdden"}},
+                             {U"bilgi@a.bc.d", {U"bilgi@a.bc"}},
+                             {U"x@y.z", {}},
+                             {U"bilgi@ab.c0", {}},
+                             {U"a@b.c@d.ef", {U"b.c@d.ef"}},
+                         });
+}
+
+TEST(PhoneDetector, Table) {
+  check_table(U"TELEFON", {
+                              {U"0532 123 45 67", {U"0532 123 45 67"}},
+                              {U"+90 532 123 45 67", {U"+90 532 123 45 67"}},
+                              {U"+905321234567", {U"+905321234567"}},
+                              {U"0 532 123 45 67", {U"0 532 123 45 67"}},
+                              {U"Tel: 532 123 45 67", {U"532 123 45 67"}},
+                              {U"+90 0532 123 45 67", {U"0532 123 45 67"}},
+                              {U"12345321234567890", {U"5321234567"}},
+                              {U"053212345678", {U"05321234567"}},
+                              {U"0532-123-45-67, (0532) 123 45 67, 0212 123 45 67", {}},
+                              // A number broken over two lines keeps its line break.
+                              {U"0532 123\n45 67", {U"0532 123\n45 67"}},
+                          });
+}
+
+TEST(AddressDetector, Table) {
+  check_table(
+      U"ADRES",
+      {
+          {U"Atatürk Mah. Gül Sok. No: 5 Kadıköy/İstanbul", {U"Mah. Gül Sok. No: 5"}},
+          {U"Deneme Caddesi 34710 Kadıköy", {U"Caddesi 34710"}},
+          {U"ÖRNEK MAHALLESİ DENEME CAD. NO:12 ŞİŞLİ İSTANBUL", {U"MAHALLESİ DENEME CAD. NO:12"}},
+          {U"Örnek Mah.\nDeneme Bulvarı No : 45\nÇankaya/ANKARA",
+           {U"Mah.\nDeneme Bulvarı No : 45"}},
+          {U"Mah. Sok. No: 5 ve Cad. No: 7", {U"Mah. Sok. No: 5", U"Cad. No: 7"}},
+          {U"Mah. No:5a", {U"Mah. No:5"}},
+          {U"Mah. 123456 Adana", {U"Mah. 123456 Adana"}},
+          {U"Mah. 34000ab Adana", {U"Mah. 34000ab Adana"}},
+          {U"Mah. istanbullu", {U"Mah. istanbul"}},
+          {U"Sokaklarda dolaştık. Sonra Bursa'ya gittik.", {U"Sokaklarda dolaştık. Sonra Bursa"}},
+          {U"Mah. No :  5", {}},
+          {U"Mah. X hiç bitmeyen", {}},
+          // Cues in any case under the i/I/İ/ı rule, and inside longer words.
+          {U"BULVARI 06100 ve Bulvari 06200", {U"BULVARI 06100", U"Bulvari 06200"}},
+          {U"Mahallesinde ızmır", {U"Mahallesinde ızmır"}},
+      });
+}
+
+TEST(DateDetector, Table) {
+  check_table(U"TARIH", {
+                            {U"01.02.2023, 1/2/23, 1-2-2023, 01.02/2023",
+                             {U"01.02.2023", U"1/2/23", U"1-2-2023", U"01.02/2023"}},
+                            {U"12.05.2023'te", {U"12.05.2023"}},
+                            {U"12.05.2023tarihinde, _01.02.2023, ş01.02.2023", {}},
+                            {U"2023-01-15", {}},
+                            {U"1.2.2023.4", {U"1.2.2023"}},
+                            {U"12/13/14/15", {U"12/13/14"}},
+                            {U"15 OCAK 2023, 3 mayis 2021, 10 aralik 2020",
+                             {U"15 OCAK 2023", U"3 mayis 2021", U"10 aralik 2020"}},
+                            {U"7 subat 2022, 1 eylul 2020", {}},
+                            {U"15  Ocak 2023", {}},
+                            {U"15\nOcak 2023", {U"15\nOcak 2023"}},
+                            {U"015 Ocak 2023, 15 Ocak 20234", {}},
+                            {U"99.99.9999 ₺12.05.2023", {U"99.99.9999", U"12.05.2023"}},
+                        });
+}
+
+TEST(AdvancedRegexParser, EmptyAndBlankTextsGiveNothing) {
+  EXPECT_TRUE(advanced_regex_parser(U"").empty());
+  EXPECT_TRUE(advanced_regex_parser(U" \n\t\u00a0\u3000\u0085").empty());
+  EXPECT_TRUE(advanced_regex_parser(U"Sıradan bir cümle.").empty());
+}
+
+TEST(AdvancedRegexParser, DistinctMatchesCompareExactlyBeforeStripping) {
+  EXPECT_EQ(words_of(U"EPOSTA", U"a@b.co, a@b.co ve a@b.co; A@B.CO"),
+            (Words{U"a@b.co", U"A@B.CO"}));
+  // Once at the very start, once after a blank: two distinct matches, two equal records.
+  EXPECT_EQ(words_of(U"TELEFON", U"5321234567 ve 5321234567"),
+            (Words{U"5321234567", U"5321234567"}));
+}
+
+TEST(AdvancedRegexParser, RecordsFollowTheDetectorOrder) {
+  const auto records = advanced_regex_parser(
+      U"12.05.2023 tarihinde 0532 123 45 67 aradı; Gül Sok. No: 3, posta x@y.com.tr");
+  const std::vector<PatternMatch> expected = {
+      {U"x@y.com.tr", U"EPOSTA"},
+      {U"0532 123 45 67", U"TELEFON"},
+      {U"Sok. No: 3", U"ADRES"},
+      {U"12.05.2023", U"TARIH"},
+  };
+  EXPECT_EQ(records, expected);
+}
+
+TEST(AdvancedRegexParser, WithinOneDetectorFirstAppearanceOrder) {
+  EXPECT_EQ(words_of(U"TARIH", U"3.3.2023 1.1.2021 3.3.2023 2.2.2022"),
+            (Words{U"3.3.2023", U"1.1.2021", U"2.2.2022"}));
+}
+
+TEST(AdvancedRegexParser, DigitsOfOtherScriptsAndNumericNeighbours) {
+  EXPECT_EQ(words_of(U"TARIH", U"tarih ١٢.٠٥.٢٠٢٣ idi"), (Words{U"١٢.٠٥.٢٠٢٣"}));
+  EXPECT_TRUE(words_of(U"TARIH", U"12.05.2023² ve ½12.05.2023").empty());
+  EXPECT_EQ(words_of(U"TELEFON", U"TC 12345321234567890"), (Words{U"5321234567"}));
+}
+
+TEST(AdvancedRegexParser, AddressSpanningPagesKeepsEverythingBetween) {
+  std::u32string between = U" Gül Sokak\f";
+  for (int k = 0; k < 200; ++k)
+    between += U"uzun bir satır\n";
+  const std::u32string text = U"Deneme Mah." + between + U"No: 12 Kadıköy";
+  EXPECT_EQ(words_of(U"ADRES", text), (Words{U"Mah." + between + U"No: 12"}));
+}
+
+TEST(AdvancedRegexParser, StartLimitLeavesAddressResultsUnchanged) {
+  // The plain search, without the limit on where a match may start.
+  const text::Regex plain(
+      std::u32string(kAddressCues) + U".*?" + std::u32string(kAddressTerminators), {true, true});
+  const std::u32string texts[] = {
+      U"Mah. No: 5 Sok. hiç",
+      U"Cad. İstanbulvarı ve Bulvarı",
+      U"Sok. 34000 Mah. 12345Sokak",
+      U"Mah. No:12345 Cad. No:1234567 Sok.",
+      U"Bulvarı ANKARA Mahallesi ankara Cad.",
+      U"Cad.No:1Cad.No:2Cad.",
+  };
+  for (const auto& t : texts) {
+    Words expected;
+    for (const auto& m : plain.find_all(t)) {
+      const std::u32string w = text::strip(t.substr(m.start, m.end - m.start));
+      if (std::find(expected.begin(), expected.end(), w) == expected.end())
+        expected.push_back(w);
+    }
+    EXPECT_EQ(words_of(U"ADRES", t), expected) << text::encode_utf8(t);
+  }
+}
+
+TEST(AdvancedRegexParser, ManyCuesWithoutTerminatorFindNothing) {
+  std::u32string text;
+  for (int k = 0; k < 2000; ++k)
+    text += U"Atatürk Mah. Gül Sok. bir yer ";
+  EXPECT_TRUE(words_of(U"ADRES", text).empty());
+  text += U"34000";
+  EXPECT_EQ(words_of(U"ADRES", text).size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvelin::detect
