@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,10 @@ class Tokenizer {
   static Tokenizer from_json(std::string_view json_text);
 
   Encoding encode(std::u32string_view text, bool add_special_tokens = true) const;
+
+  // The id of a token of the vocabulary (added tokens first, then the
+  // model's), or nothing.
+  std::optional<std::int64_t> token_to_id(std::u32string_view token) const;
 
   ~Tokenizer();
   Tokenizer(Tokenizer&&) noexcept;

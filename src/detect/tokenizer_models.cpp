@@ -1,0 +1,518 @@
+// Models (WordPiece, Unigram) and post-processors, each built from its JSON.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "detect/tokenizer_internal.h"
+
+namespace korvelin::detect::tok {
+
+namespace {
+
+struct U32Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::u32string_view s) const noexcept {
+    // FNV-1a over the code points: vocabulary keys are short.
+    std::uint64_t h = 1469598103934665603ULL;
+    for (char32_t c : s) {
+      h ^= static_cast<std::uint64_t>(c);
+      h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+using VocabMap = std::unordered_map<std::u32string, std::int64_t, U32Hash, std::equal_to<>>;
+
+std::int64_t get_id(const json& j, std::string_view what) {
+  if (!j.is_number_integer())
+    fail(std::string(what) + " is not an integer id");
+  return j.get<std::int64_t>();
+}
+
+// ------------------------------------------------------------- WordPiece
+
+class WordPiece final : public Model {
+ public:
+  explicit WordPiece(const json& j) {
+    auto v = j.find("vocab");
+    if (v == j.end() || !v->is_object())
+      fail("WordPiece model: \"vocab\" is missing");
+    auto unk = j.find("unk_token");
+    unk_token_ =
+        utf8_to_u32(unk != j.end() && unk->is_string() ? unk->get<std::string>() : "[UNK]");
+    auto pre = j.find("continuing_subword_prefix");
+    prefix_ = utf8_to_u32(pre != j.end() && pre->is_string() ? pre->get<std::string>() : "##");
+    auto mx = j.find("max_input_chars_per_word");
+    max_chars_ = (mx != j.end() && mx->is_number_unsigned()) ? mx->get<std::size_t>() : 100;
+    for (auto it = v->begin(); it != v->end(); ++it) {
+      std::u32string key = utf8_to_u32(it.key());
+      std::int64_t id = get_id(it.value(), "WordPiece vocabulary entry");
+      if (key.size() >= prefix_.size() && key.compare(0, prefix_.size(), prefix_) == 0) {
+        std::u32string rest = key.substr(prefix_.size());
+        max_len_ = std::max(max_len_, rest.size());
+        continuing_.emplace(std::move(rest), id);
+      }
+      max_len_ = std::max(max_len_, key.size());
+      if (id >= 0) {
+        if (static_cast<std::size_t>(id) >= by_id_.size()) {
+          by_id_.resize(static_cast<std::size_t>(id) + 1);
+        }
+        by_id_[static_cast<std::size_t>(id)] = key;
+      }
+      vocab_.emplace(std::move(key), id);
+    }
+    auto u = vocab_.find(unk_token_);
+    if (u != vocab_.end())
+      unk_id_ = u->second;
+  }
+
+  void tokenize(const std::u32string& text, std::vector<Token>& out) const override {
+    const std::size_t n = text.size();
+    const auto whole = [&] {
+      if (!unk_id_)
+        fail("WordPiece model: the unknown token is missing from the vocabulary");
+      out.push_back({*unk_id_, 0, static_cast<std::uint32_t>(n)});
+    };
+    if (n > max_chars_) {
+      whole();
+      return;
+    }
+    const std::size_t first = out.size();
+    std::u32string_view view(text);
+    std::size_t start = 0;
+    while (start < n) {
+      // Greedy longest match first; nothing longer than the longest entry can match.
+      std::size_t end = std::min(n, start + max_len_);
+      const VocabMap& map = start == 0 ? vocab_ : continuing_;
+      bool found = false;
+      while (start < end) {
+        auto it = map.find(view.substr(start, end - start));
+        if (it != map.end()) {
+          out.push_back(
+              {it->second, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)});
+          found = true;
+          break;
+        }
+        --end;
+      }
+      if (!found) {
+        out.resize(first);
+        whole();
+        return;
+      }
+      start = end;
+    }
+  }
+
+  std::optional<std::int64_t> token_to_id(const std::u32string& token) const override {
+    auto it = vocab_.find(token);
+    if (it == vocab_.end())
+      return std::nullopt;
+    return it->second;
+  }
+  std::size_t vocab_size() const override { return vocab_.size(); }
+  std::u32string_view id_to_token(std::int64_t id) const override {
+    if (id < 0 || static_cast<std::size_t>(id) >= by_id_.size())
+      return {};
+    return by_id_[static_cast<std::size_t>(id)];
+  }
+  bool token_text_is_covered_text() const override { return false; }
+
+ private:
+  VocabMap vocab_;
+  VocabMap continuing_;  // entries that start with the prefix, keyed without it
+  std::vector<std::u32string> by_id_;
+  std::u32string unk_token_;
+  std::u32string prefix_;
+  std::optional<std::int64_t> unk_id_;
+  std::size_t max_chars_ = 100;
+  std::size_t max_len_ = 1;
+};
+
+// --------------------------------------------------------------- Unigram
+
+// A code-point trie over the vocabulary, for the lattice's prefix search.
+class Trie {
+ public:
+  Trie() : nodes_(1) {}
+  void insert(const std::u32string& key, std::int64_t id) {
+    std::uint32_t node = 0;
+    for (char32_t c : key) {
+      std::uint32_t next = child(node, c);
+      if (next == 0) {
+        next = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.emplace_back();
+        auto& kids = nodes_[node].kids;
+        kids.insert(
+            std::upper_bound(kids.begin(), kids.end(), std::make_pair(c, 0u),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }),
+            {c, next});
+      }
+      node = next;
+    }
+    nodes_[node].id = id;
+  }
+  std::uint32_t child(std::uint32_t node, char32_t c) const {
+    const auto& kids = nodes_[node].kids;
+    if (kids.size() < 8) {
+      for (const auto& k : kids) {
+        if (k.first == c)
+          return k.second;
+      }
+      return 0;
+    }
+    auto it = std::lower_bound(kids.begin(), kids.end(), std::make_pair(c, 0u),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it != kids.end() && it->first == c)
+      return it->second;
+    return 0;
+  }
+  std::int64_t id(std::uint32_t node) const { return nodes_[node].id; }
+
+ private:
+  struct Node {
+    std::vector<std::pair<char32_t, std::uint32_t>> kids;
+    std::int64_t id = -1;
+  };
+  std::vector<Node> nodes_;
+};
+
+class Unigram final : public Model {
+ public:
+  explicit Unigram(const json& j) {
+    auto v = j.find("vocab");
+    if (v == j.end() || !v->is_array())
+      fail("Unigram model: \"vocab\" is missing");
+    auto unk = j.find("unk_id");
+    if (unk != j.end() && !unk->is_null())
+      unk_id_ = get_id(*unk, "Unigram unk_id");
+    byte_fallback_ = j.value("byte_fallback", false);
+    min_score_ = std::numeric_limits<double>::infinity();
+    for (const json& e : *v) {
+      if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_number()) {
+        fail("Unigram model: a vocabulary entry is not [piece, score]");
+      }
+      std::u32string piece = utf8_to_u32(e[0].get<std::string>());
+      double score = e[1].get<double>();
+      auto id = static_cast<std::int64_t>(pieces_.size());
+      // A piece listed twice answers with its last id, as in the reference.
+      if (!piece.empty())
+        trie_.insert(piece, id);
+      ids_[piece] = id;
+      min_score_ = std::min(min_score_, score);
+      scores_.push_back(score);
+      pieces_.push_back(std::move(piece));
+    }
+    if (unk_id_) {
+      if (pieces_.empty())
+        fail("Unigram model: the vocabulary is empty but needs <unk>");
+      if (*unk_id_ < 0 || static_cast<std::size_t>(*unk_id_) >= pieces_.size()) {
+        fail("Unigram model: unk_id is outside the vocabulary");
+      }
+    }
+  }
+
+  void tokenize(const std::u32string& text, std::vector<Token>& out) const override {
+    const std::size_t n = text.size();
+    if (n == 0)
+      return;
+    struct Best {
+      std::int64_t id = 0;
+      double score = 0;
+      std::int64_t starts_at = -1;
+    };
+    std::vector<Best> best(n + 1);
+    const double unk_score = min_score_ - 10.0;
+    for (std::size_t start = 0; start < n; ++start) {
+      const double here = best[start].score;
+      bool has_single = false;
+      std::uint32_t node = 0;
+      for (std::size_t pos = start; pos < n; ++pos) {
+        node = trie_.child(node, text[pos]);
+        if (node == 0)
+          break;
+        std::int64_t id = trie_.id(node);
+        if (id < 0)
+          continue;
+        Best& target = best[pos + 1];
+        double candidate = scores_[static_cast<std::size_t>(id)] + here;
+        if (target.starts_at < 0 || candidate > target.score) {
+          target = {id, candidate, static_cast<std::int64_t>(start)};
+        }
+        if (pos == start)
+          has_single = true;
+      }
+      if (!has_single) {
+        Best& target = best[start + 1];
+        double candidate = unk_score + here;
+        if (target.starts_at < 0 || candidate > target.score) {
+          if (!unk_id_)
+            fail("Unigram model: an unknown character and no unk_id");
+          target = {*unk_id_, candidate, static_cast<std::int64_t>(start)};
+        }
+      }
+    }
+    // Back-track; consecutive unknown pieces fuse into one.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t end = n;
+    std::size_t fused_end = 0;
+    bool fusing = false;
+    while (end > 0) {
+      const Best& node = best[end];
+      auto start = static_cast<std::size_t>(node.starts_at);
+      if (unk_id_ && node.id == *unk_id_) {
+        if (!fusing) {
+          fusing = true;
+          fused_end = end;
+        }
+      } else {
+        if (fusing) {
+          spans.push_back({end, fused_end});
+          fusing = false;
+        }
+        spans.push_back({start, end});
+      }
+      end = start;
+    }
+    if (fusing)
+      spans.push_back({0, fused_end});
+    std::reverse(spans.begin(), spans.end());
+    std::u32string_view view(text);
+    for (const auto& [s, e] : spans) {
+      auto piece = view.substr(s, e - s);
+      auto it = ids_.find(piece);
+      const auto s32 = static_cast<std::uint32_t>(s);
+      const auto e32 = static_cast<std::uint32_t>(e);
+      if (it != ids_.end()) {
+        out.push_back({it->second, s32, e32});
+        continue;
+      }
+      if (byte_fallback_ && push_bytes(piece, s32, e32, out))
+        continue;
+      if (!unk_id_)
+        fail("Unigram model: an unknown piece and no unk_id");
+      out.push_back({*unk_id_, s32, e32});
+    }
+  }
+
+  std::optional<std::int64_t> token_to_id(const std::u32string& token) const override {
+    auto it = ids_.find(token);
+    if (it == ids_.end())
+      return std::nullopt;
+    return it->second;
+  }
+  std::size_t vocab_size() const override { return pieces_.size(); }
+  std::u32string_view id_to_token(std::int64_t id) const override {
+    if (id < 0 || static_cast<std::size_t>(id) >= pieces_.size())
+      return {};
+    return pieces_[static_cast<std::size_t>(id)];
+  }
+  bool token_text_is_covered_text() const override { return true; }
+
+ private:
+  bool push_bytes(std::u32string_view piece, std::uint32_t s, std::uint32_t e,
+                  std::vector<Token>& out) const {
+    std::string bytes = u32_to_utf8(piece);
+    std::vector<Token> tokens;
+    for (unsigned char b : bytes) {
+      static const char* hex = "0123456789ABCDEF";
+      std::u32string name = U"<0x";
+      name.push_back(static_cast<char32_t>(hex[b >> 4]));
+      name.push_back(static_cast<char32_t>(hex[b & 15]));
+      name.push_back(U'>');
+      auto it = ids_.find(name);
+      if (it == ids_.end())
+        return false;
+      tokens.push_back({it->second, s, e});
+    }
+    out.insert(out.end(), tokens.begin(), tokens.end());
+    return true;
+  }
+
+  std::vector<std::u32string> pieces_;
+  std::vector<double> scores_;
+  VocabMap ids_;
+  Trie trie_;
+  std::optional<std::int64_t> unk_id_;
+  bool byte_fallback_ = false;
+  double min_score_ = 0;
+};
+
+// ---------------------------------------------------------- processors
+
+std::pair<std::u32string, std::int64_t> token_pair(const json& j, const char* key,
+                                                   std::string_view component) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_string()) {
+    fail(std::string(component) + ": \"" + key + "\" is not [token, id]");
+  }
+  return {utf8_to_u32((*it)[0].get<std::string>()), get_id((*it)[1], component)};
+}
+
+EncodedToken special_token(std::int64_t id, std::int64_t type_id) {
+  return {id, type_id, 0, 0, true, 0, 0};
+}
+
+class BertProcessing final : public PostProcessor {
+ public:
+  explicit BertProcessing(const json& j)
+      : sep_(token_pair(j, "sep", "BertProcessing").second),
+        cls_(token_pair(j, "cls", "BertProcessing").second) {}
+  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
+                                    bool add_special_tokens) const override {
+    if (!add_special_tokens)
+      return tokens;
+    tokens.insert(tokens.begin(), special_token(cls_, 0));
+    tokens.push_back(special_token(sep_, 0));
+    return tokens;
+  }
+
+ private:
+  std::int64_t sep_;
+  std::int64_t cls_;
+};
+
+class RobertaProcessing final : public PostProcessor {
+ public:
+  explicit RobertaProcessing(const json& j)
+      : sep_(token_pair(j, "sep", "RobertaProcessing").second),
+        cls_(token_pair(j, "cls", "RobertaProcessing").second),
+        trim_offsets_(j.value("trim_offsets", true)),
+        add_prefix_space_(j.value("add_prefix_space", true)) {}
+
+  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
+                                    bool add_special_tokens) const override {
+    if (trim_offsets_) {
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EncodedToken& t = tokens[i];
+        std::size_t lead = t.lead_ws;
+        const std::size_t trail = t.trail_ws;
+        if (lead == 0 && trail == 0)
+          continue;
+        if (lead > 0) {
+          const bool is_first = i == 0 || t.start == 0;
+          if (is_first && add_prefix_space_ && lead == 1)
+            lead = 0;
+          t.start = std::min(t.start + lead, t.end);
+        }
+        if (trail > 0 && t.end >= trail)
+          t.end = std::max(t.end - trail, t.start);
+      }
+    }
+    if (!add_special_tokens)
+      return tokens;
+    tokens.insert(tokens.begin(), special_token(cls_, 0));
+    tokens.push_back(special_token(sep_, 0));
+    return tokens;
+  }
+  bool needs_token_text() const { return trim_offsets_; }
+
+ private:
+  std::int64_t sep_;
+  std::int64_t cls_;
+  bool trim_offsets_;
+  bool add_prefix_space_;
+};
+
+class TemplateProcessing final : public PostProcessor {
+ public:
+  explicit TemplateProcessing(const json& j) {
+    auto specials = j.find("special_tokens");
+    std::unordered_map<std::string, std::vector<std::int64_t>> ids;
+    if (specials != j.end() && specials->is_object()) {
+      for (auto it = specials->begin(); it != specials->end(); ++it) {
+        auto list = it.value().find("ids");
+        if (list == it.value().end() || !list->is_array()) {
+          fail("TemplateProcessing: special token \"" + it.key() + "\" has no ids");
+        }
+        std::vector<std::int64_t> v;
+        for (const json& id : *list)
+          v.push_back(get_id(id, "TemplateProcessing"));
+        ids[it.key()] = std::move(v);
+      }
+    }
+    auto single = j.find("single");
+    if (single == j.end() || !single->is_array())
+      fail("TemplateProcessing: \"single\" is missing");
+    for (const json& piece : *single) {
+      Item item;
+      if (piece.contains("SpecialToken")) {
+        const json& sp = piece["SpecialToken"];
+        const std::string name = sp.value("id", "");
+        auto found = ids.find(name);
+        if (found == ids.end()) {
+          fail("TemplateProcessing: missing special token \"" + name + "\"");
+        }
+        item.ids = found->second;
+        item.type_id = sp.value("type_id", 0);
+      } else if (piece.contains("Sequence")) {
+        const json& sq = piece["Sequence"];
+        if (sq.value("id", "A") != "A") {
+          fail("TemplateProcessing: the single template refers to the second sequence");
+        }
+        item.sequence = true;
+        item.type_id = sq.value("type_id", 0);
+      } else {
+        fail("TemplateProcessing: unknown template piece");
+      }
+      items_.push_back(std::move(item));
+    }
+  }
+
+  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
+                                    bool add_special_tokens) const override {
+    std::vector<EncodedToken> out;
+    out.reserve(tokens.size() + 4);
+    for (const Item& item : items_) {
+      if (item.sequence) {
+        for (EncodedToken t : tokens) {
+          t.type_id = item.type_id;
+          out.push_back(t);
+        }
+      } else if (add_special_tokens) {
+        for (std::int64_t id : item.ids)
+          out.push_back(special_token(id, item.type_id));
+      }
+    }
+    return out;
+  }
+
+ private:
+  struct Item {
+    bool sequence = false;
+    std::int64_t type_id = 0;
+    std::vector<std::int64_t> ids;
+  };
+  std::vector<Item> items_;
+};
+
+}  // namespace
+
+std::unique_ptr<Model> make_model(const json& j) {
+  const std::string type = json_type(j);
+  if (type == "WordPiece")
+    return std::make_unique<WordPiece>(j);
+  if (type == "Unigram")
+    return std::make_unique<Unigram>(j);
+  fail("unsupported model \"" + type + "\"");
+}
+
+std::unique_ptr<PostProcessor> make_post_processor(const json& j) {
+  if (j.is_null())
+    return nullptr;
+  const std::string type = json_type(j);
+  if (type == "BertProcessing")
+    return std::make_unique<BertProcessing>(j);
+  if (type == "RobertaProcessing")
+    return std::make_unique<RobertaProcessing>(j);
+  if (type == "TemplateProcessing")
+    return std::make_unique<TemplateProcessing>(j);
+  fail("unsupported post-processor \"" + type + "\"");
+}
+
+bool post_processor_needs_token_text(const PostProcessor* p) {
+  auto* r = dynamic_cast<const RobertaProcessing*>(p);
+  return r != nullptr && r->needs_token_text();
+}
+
+}  // namespace korvelin::detect::tok

@@ -1,0 +1,483 @@
+// Character classes and the rewriting of normalised text with its spans.
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
+#include "core/error.h"
+#include "detect/tokenizer_internal.h"
+
+namespace korvelin::detect::tok {
+
+[[noreturn]] void fail(const std::string& message) {
+  throw korvelin::Error("TokenizerError", message);
+}
+
+// ---------------------------------------------------------------- Unicode
+
+bool is_whitespace(char32_t c) {
+  if (c < 0x80)
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
+}
+
+bool is_other(char32_t c) {
+  if (c < 0x80)
+    return c < 0x20 || c == 0x7F;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_punctuation(char32_t c) {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONNECTOR_PUNCTUATION:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_ascii_punctuation(char32_t c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+         (c >= 0x7B && c <= 0x7E);
+}
+
+bool is_mark_nonspacing(char32_t c) {
+  if (c < 0x300)
+    return false;
+  return u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
+}
+
+bool is_numeric(char32_t c) {
+  if (c < 0x80)
+    return c >= '0' && c <= '9';
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_regex_word(char32_t c) {
+  if (c < 0x80) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  auto u = static_cast<UChar32>(c);
+  if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_hasBinaryProperty(u, UCHAR_JOIN_CONTROL)) {
+    return true;
+  }
+  switch (u_charType(u)) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_CONNECTOR_PUNCTUATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int lowercase_char(char32_t c, char32_t out[3]) {
+  if (c < 0x80) {
+    out[0] = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return 1;
+  }
+  // U+0130 is the one character whose unconditional full mapping differs
+  // from its simple mapping; the conditional ones (final sigma, locale
+  // rules) do not apply to a single character.
+  if (c == 0x130) {
+    out[0] = U'i';
+    out[1] = 0x307;
+    return 2;
+  }
+  out[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+  return 1;
+}
+
+std::u32string utf8_to_u32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::int32_t i = 0;
+  const auto n = static_cast<std::int32_t>(s.size());
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c < 0)
+      fail("invalid UTF-8 in the tokenizer definition");
+    out.push_back(static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string u32_to_utf8(std::u32string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t c : s) {
+    std::uint8_t buf[4];
+    std::int32_t len = 0;
+    UBool err = false;
+    U8_APPEND(buf, len, 4, static_cast<UChar32>(c), err);
+    if (err)
+      fail("invalid code point");
+    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+  }
+  return out;
+}
+
+// ------------------------------------------------------- normalised text
+
+NString NString::from_original(std::u32string_view original) {
+  NString s;
+  s.text.assign(original);
+  s.align.resize(original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    s.align[i] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)};
+  }
+  return s;
+}
+
+NString NString::slice(std::size_t begin, std::size_t end) const {
+  NString out;
+  out.text.assign(text, begin, end - begin);
+  out.align.assign(align.begin() + static_cast<std::ptrdiff_t>(begin),
+                   align.begin() + static_cast<std::ptrdiff_t>(end));
+  out.orig_start = begin < end ? align[begin].start : orig_start;
+  return out;
+}
+
+void transform_range(NString& s, std::size_t begin, std::size_t end,
+                     const std::vector<Change>& dest, std::size_t initial_offset) {
+  std::u32string new_text;
+  std::vector<Align> new_align;
+  new_text.reserve(dest.size());
+  new_align.reserve(dest.size());
+  std::size_t idx = begin + initial_offset;
+  const std::size_t n = s.align.size();
+  for (const Change& ch : dest) {
+    Align a{0, 0};
+    if (ch.change > 0) {
+      // An inserted character shares the span of the character before it.
+      if (idx >= 1)
+        a = s.align[std::min(idx - 1, n - 1)];
+    } else {
+      if (n > 0)
+        a = s.align[std::min(idx, n - 1)];
+      idx += 1 + static_cast<std::size_t>(-ch.change);
+    }
+    new_text.push_back(ch.c);
+    new_align.push_back(a);
+  }
+  if (begin == 0 && end == s.text.size()) {
+    s.text = std::move(new_text);
+    s.align = std::move(new_align);
+    return;
+  }
+  s.text.replace(begin, end - begin, new_text);
+  s.align.erase(s.align.begin() + static_cast<std::ptrdiff_t>(begin),
+                s.align.begin() + static_cast<std::ptrdiff_t>(end));
+  s.align.insert(s.align.begin() + static_cast<std::ptrdiff_t>(begin), new_align.begin(),
+                 new_align.end());
+}
+
+void transform(NString& s, const std::vector<Change>& dest, std::size_t initial_offset) {
+  transform_range(s, 0, s.text.size(), dest, initial_offset);
+}
+
+namespace {
+
+const icu::Normalizer2& nfd_instance() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status) || n == nullptr)
+    fail("ICU NFD data is unavailable");
+  return *n;
+}
+const icu::Normalizer2& nfkd_instance() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFKDInstance(status);
+  if (U_FAILURE(status) || n == nullptr)
+    fail("ICU NFKD data is unavailable");
+  return *n;
+}
+const icu::Normalizer2& nfc_instance() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status) || n == nullptr)
+    fail("ICU NFC data is unavailable");
+  return *n;
+}
+
+std::uint8_t ccc(char32_t c) {
+  if (c < 0x300)
+    return 0;
+  return u_getCombiningClass(static_cast<UChar32>(c));
+}
+
+// Full decomposition of one character, appended to out.
+void decompose_char(const icu::Normalizer2& n, char32_t c, bool compat, std::u32string& out) {
+  if (c < (compat ? 0xA0u : 0xC0u)) {
+    out.push_back(c);
+    return;
+  }
+  icu::UnicodeString d;
+  if (!n.getDecomposition(static_cast<UChar32>(c), d)) {
+    out.push_back(c);
+    return;
+  }
+  for (int32_t i = 0; i < d.length();) {
+    UChar32 x = d.char32At(i);
+    out.push_back(static_cast<char32_t>(x));
+    i += U16_LENGTH(x);
+  }
+}
+
+struct Classed {
+  std::uint8_t cls;
+  char32_t c;
+  int change;
+};
+
+// Decomposes and canonically reorders, with the change codes the
+// reference's decomposition iterator gives: 0 for the first character of a
+// decomposition, +1 for each further one.
+std::vector<Change> decompose(const std::u32string& text, bool compat) {
+  const icu::Normalizer2& n = compat ? nfkd_instance() : nfd_instance();
+  std::vector<Classed> buffer;
+  buffer.reserve(text.size() + 8);
+  std::size_t ready_end = 0;
+  auto sort_pending = [&] {
+    std::stable_sort(buffer.begin() + static_cast<std::ptrdiff_t>(ready_end), buffer.end(),
+                     [](const Classed& a, const Classed& b) { return a.cls < b.cls; });
+    ready_end = buffer.size();
+  };
+  std::u32string d;
+  for (char32_t c : text) {
+    d.clear();
+    decompose_char(n, c, compat, d);
+    for (std::size_t k = 0; k < d.size(); ++k) {
+      std::uint8_t cls = ccc(d[k]);
+      if (cls == 0)
+        sort_pending();
+      buffer.push_back({cls, d[k], k == 0 ? 0 : 1});
+    }
+  }
+  sort_pending();
+  std::vector<Change> out;
+  out.reserve(buffer.size());
+  for (const Classed& x : buffer)
+    out.push_back({x.c, x.change});
+  return out;
+}
+
+std::optional<char32_t> compose_pair(char32_t a, char32_t b) {
+  UChar32 r = nfc_instance().composePair(static_cast<UChar32>(a), static_cast<UChar32>(b));
+  if (r < 0)
+    return std::nullopt;
+  return static_cast<char32_t>(r);
+}
+
+// Canonical composition over the decomposed sequence, merging change codes
+// as the reference's recomposition iterator does.
+std::vector<Change> recompose(const std::vector<Change>& input) {
+  std::vector<Change> out;
+  out.reserve(input.size());
+  std::vector<Change> buffer;
+  std::optional<Change> composee;
+  std::optional<std::uint8_t> last_ccc;
+  for (const Change& cur : input) {
+    std::uint8_t ch_class = ccc(cur.c);
+    if (!composee) {
+      if (ch_class != 0) {
+        out.push_back(cur);
+        continue;
+      }
+      composee = cur;
+      continue;
+    }
+    Change k = *composee;
+    if (!last_ccc) {
+      if (auto r = compose_pair(k.c, cur.c)) {
+        composee = Change{*r, k.change + cur.change - 1};
+        continue;
+      }
+      if (ch_class == 0) {
+        composee = cur;
+        out.push_back(k);
+        continue;
+      }
+      buffer.push_back(cur);
+      last_ccc = ch_class;
+      continue;
+    }
+    if (*last_ccc >= ch_class) {
+      if (ch_class == 0) {
+        composee = cur;
+        last_ccc.reset();
+        out.push_back(k);
+        out.insert(out.end(), buffer.begin(), buffer.end());
+        buffer.clear();
+        continue;
+      }
+      buffer.push_back(cur);
+      last_ccc = ch_class;
+      continue;
+    }
+    if (auto r = compose_pair(k.c, cur.c)) {
+      composee = Change{*r, k.change + cur.change - 1};
+      continue;
+    }
+    buffer.push_back(cur);
+    last_ccc = ch_class;
+  }
+  if (composee)
+    out.push_back(*composee);
+  out.insert(out.end(), buffer.begin(), buffer.end());
+  return out;
+}
+
+bool all_below(const std::u32string& text, char32_t limit) {
+  for (char32_t c : text) {
+    if (c >= limit)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void apply_nfd(NString& s) {
+  if (all_below(s.text, 0xC0))
+    return;
+  transform(s, decompose(s.text, false), 0);
+}
+
+void apply_nfkd(NString& s) {
+  if (all_below(s.text, 0xA0))
+    return;
+  transform(s, decompose(s.text, true), 0);
+}
+
+void apply_nfc(NString& s) {
+  if (all_below(s.text, 0x300))
+    return;
+  transform(s, recompose(decompose(s.text, false)), 0);
+}
+
+void apply_nfkc(NString& s) {
+  if (all_below(s.text, 0xA0))
+    return;
+  transform(s, recompose(decompose(s.text, true)), 0);
+}
+
+void apply_lowercase(NString& s) {
+  bool simple = true;
+  for (char32_t& c : s.text) {
+    if (c == 0x130) {
+      simple = false;
+      break;
+    }
+  }
+  if (simple) {
+    // One character for one: spans stay where they are.
+    for (char32_t& c : s.text) {
+      char32_t out[3];
+      lowercase_char(c, out);
+      c = out[0];
+    }
+    return;
+  }
+  std::vector<Change> dest;
+  dest.reserve(s.text.size() + 4);
+  for (char32_t c : s.text) {
+    char32_t out[3];
+    int n = lowercase_char(c, out);
+    for (int i = 0; i < n; ++i)
+      dest.push_back({out[i], i > 0 ? 1 : 0});
+  }
+  transform(s, dest, 0);
+}
+
+void apply_strip(NString& s, bool left, bool right) {
+  std::size_t n = s.text.size();
+  std::size_t lead = 0;
+  if (left) {
+    while (lead < n && is_whitespace(s.text[lead]))
+      ++lead;
+  }
+  std::size_t trail = 0;
+  if (right) {
+    while (trail < n && is_whitespace(s.text[n - 1 - trail]))
+      ++trail;
+  }
+  if (lead == 0 && trail == 0)
+    return;
+  if (lead + trail >= n) {
+    s.text.clear();
+    s.align.clear();
+    return;
+  }
+  s.text = s.text.substr(lead, n - lead - trail);
+  s.align.erase(s.align.end() - static_cast<std::ptrdiff_t>(trail), s.align.end());
+  s.align.erase(s.align.begin(), s.align.begin() + static_cast<std::ptrdiff_t>(lead));
+}
+
+void apply_replace(NString& s, std::u32string_view pattern, std::u32string_view content) {
+  if (pattern.empty() || s.text.size() < pattern.size())
+    return;
+  std::size_t pos = s.text.find(pattern);
+  if (pos == std::u32string::npos)
+    return;
+  std::u32string text;
+  std::vector<Align> align;
+  text.reserve(s.text.size());
+  align.reserve(s.text.size());
+  std::size_t copied = 0;
+  while (pos != std::u32string::npos) {
+    text.append(s.text, copied, pos - copied);
+    align.insert(align.end(), s.align.begin() + static_cast<std::ptrdiff_t>(copied),
+                 s.align.begin() + static_cast<std::ptrdiff_t>(pos));
+    // Every new character takes the span of the last replaced one.
+    Align a = s.align[pos + pattern.size() - 1];
+    for (char32_t c : content) {
+      text.push_back(c);
+      align.push_back(a);
+    }
+    copied = pos + pattern.size();
+    pos = s.text.find(pattern, copied);
+  }
+  text.append(s.text, copied, std::u32string::npos);
+  align.insert(align.end(), s.align.begin() + static_cast<std::ptrdiff_t>(copied), s.align.end());
+  s.text = std::move(text);
+  s.align = std::move(align);
+}
+
+void apply_prepend(NString& s, std::u32string_view prefix) {
+  if (s.text.empty() || prefix.empty())
+    return;
+  Align a = s.align[0];
+  s.text.insert(0, prefix);
+  s.align.insert(s.align.begin(), prefix.size(), a);
+}
+
+}  // namespace korvelin::detect::tok
