@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Collects Turkish carrier sentences from prose that Debian packages ship.
+
+Sources (each kept whole on one side of the train/evaluation split):
+  lo      libreoffice-help-tr (HTML help pages)            -> training
+  mo      Turkish message catalogues of installed tools     -> training
+  apache  apache2-doc's Turkish manual                      -> held-out evaluation only
+Writes work/carrier_<source>.txt, one sentence a line, deduplicated, sorted.
+"""
+import gettext
+import glob
+import html
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WORK = os.path.join(HERE, "work")
+
+MO_DOMAINS = ["gtk30", "glib20", "coreutils", "tar", "grep", "sed", "findutils", "dpkg", "apt",
+              "bash", "wget", "make", "gettext-tools", "git", "systemd", "libc", "gnupg2",
+              "shadow", "diffutils", "binutils", "man-db", "PackageKit", "polkit-1",
+              "appstream", "software-properties", "gstreamer-1.0"]
+
+TAG = re.compile(r"<(script|style)\b.*?</\1>|<[^>]+>", re.S | re.I)
+SENT = re.compile(r"(?<=[.!?])\s+(?=[A-ZÇĞİÖŞÜ])")
+TR_HINT = re.compile(r"[çğıöşüÇĞİÖŞÜ]| ve | bir | bu | için | ile ")
+BAD = re.compile(r"[{}<>=#$%@\\|_~^`]|https?:|www\.|\.\w{2,4}/|/\w|\b\w+\(\)")
+
+
+def clean(s):
+    s = html.unescape(s).replace("\u00a0", " ")
+    s = re.sub(r"\s+", " ", s).strip()
+    return s
+
+
+def good(s):
+    if not (25 <= len(s) <= 300):
+        return False
+    if BAD.search(s) or not TR_HINT.search(s):
+        return False
+    letters = sum(c.isalpha() for c in s)
+    if letters < 0.75 * len(s.replace(" ", "")):
+        return False
+    if len(s.split()) < 4:
+        return False
+    return True
+
+
+def from_html(paths):
+    out = set()
+    for p in paths:
+        try:
+            text = open(p, encoding="utf-8", errors="replace").read()
+        except OSError:
+            continue
+        text = re.sub(r"</(p|div|h\d|li|td|tr|dt|dd|pre|table|ul|ol)>|<br\s*/?>", "\n", text, flags=re.I)
+        text = TAG.sub(" ", text)
+        for block in text.split("\n"):
+            block = clean(block)
+            for s in SENT.split(block):
+                if good(s):
+                    out.add(s)
+    return out
+
+
+def from_mo():
+    out = set()
+    for dom in MO_DOMAINS:
+        p = "/usr/share/locale/tr/LC_MESSAGES/%s.mo" % dom
+        if not os.path.exists(p):
+            continue
+        with open(p, "rb") as f:
+            cat = gettext.GNUTranslations(f)._catalog
+        for k, v in cat.items():
+            if not isinstance(v, str) or not k:
+                continue
+            v = re.sub(r"%[-#0-9.lhz]*[sdifuxcp]|%\(\w+\)s|\$\{?\w+\}?", "", v)
+            v = v.replace("_", "").replace("&", "")
+            for line in v.split("\n"):
+                s = clean(line)
+                if good(s) and s[0].isupper():
+                    out.add(s)
+    return out
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    lo = sorted(glob.glob("/usr/share/libreoffice/help/tr/**/*.html", recursive=True))
+    ap = sorted(glob.glob("/usr/share/doc/apache2-doc/manual/tr/**/*.html", recursive=True))
+    sets = {"lo": from_html(lo), "mo": from_mo(), "apache": from_html(ap)}
+    for name, s in sets.items():
+        with open(os.path.join(WORK, "carrier_%s.txt" % name), "w", encoding="utf-8") as f:
+            for line in sorted(s):
+                f.write(line + "\n")
+        print("carrier", name, len(s), file=sys.stderr)
+    if len(sets["lo"]) < 1000:
+        sys.exit("carrier: libreoffice-help-tr gave too few sentences; run tools/model/bootstrap")
+
+
+if __name__ == "__main__":
+    main()

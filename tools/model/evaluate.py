@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""Entity-level precision / recall / F1 per type of a trained model, read the way the
+product reads it (chunks, 512 positions, merging of neighbouring spans), on
+  - the held-out synthetic documents (other templates, names, carrier text), and
+  - the hand-checked realistic text in eval/realistic.txt.
+  evaluate.py --checkpoint work/model.pt [--out evaluation.md] [--errors] [--list-gold]
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+
+import torch
+
+import metrics
+from model import LABELS, MAX_POS, Encoder
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WORK = os.path.join(HERE, "work")
+TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
+
+
+def parse_realistic(path):
+    docs = []
+    name, lines = None, []
+
+    def flush():
+        if name is not None and lines:
+            text, ents = "", []
+            for i, line in enumerate(lines):
+                if i:
+                    text += "\n"
+                pos = 0
+                for m in re.finditer(r"\{([^{}|]+)\|(PER|ORG|LOC)\}", line):
+                    text += line[pos:m.start()]
+                    ents.append([len(text), len(text) + len(m.group(1)), m.group(2)])
+                    text += m.group(1)
+                    pos = m.end()
+                rest = line[pos:]
+                if "{" in rest or "}" in rest:
+                    sys.exit("evaluate: broken markup in line: " + line)
+                text += rest
+            docs.append((name, text.replace("\u2028", "\n"), ents))
+
+    raw = open(path, encoding="utf-8").read()
+    # A marked name may run over a line break: join such lines before splitting.
+    raw = re.sub(r"\{([^{}|]*)\n([^{}|]*\|)", lambda m: "{" + m.group(1) + "\u2028" + m.group(2), raw)
+    for line in raw.split("\n"):
+        if line.startswith("## "):
+            flush()
+            name, lines = line[3:].strip(), []
+        elif line.startswith("#") or not line.strip():
+            continue
+        else:
+            lines.append(line)
+    flush()
+    return docs
+
+
+def load_model(path):
+    ck = torch.load(path)
+    c = ck["cfg"]
+    m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"])
+    m.load_state_dict(ck["state"])
+    m.eval()
+    return m
+
+
+def encode(texts, tag):
+    src = os.path.join(WORK, "eval_%s.jsonl" % tag)
+    dst = os.path.join(WORK, "eval_%s.enc.jsonl" % tag)
+    with open(src, "w", encoding="utf-8") as f:
+        for t in texts:
+            f.write(json.dumps({"text": t}, ensure_ascii=False) + "\n")
+    subprocess.run(["node", os.path.join(HERE, "encode.js"), TOKENIZER, src, dst], check=True)
+    return [json.loads(l) for l in open(dst, encoding="utf-8")]
+
+
+def score(model, docs, tag, errors=None):
+    pieces = []
+    for di, (_, text, _) in enumerate(docs):
+        for off, ch in metrics.chunks(text):
+            pieces.append((di, off, ch))
+    encs = encode([p[2] for p in pieces], tag)
+    pred = [set() for _ in docs]
+    with torch.no_grad():
+        for (di, off, ch), enc in zip(pieces, encs):
+            ids, offs = enc["ids"][:MAX_POS], enc["offsets"][:MAX_POS]
+            t = torch.tensor([ids])
+            labels = [LABELS[i] for i in model(t, torch.ones_like(t), torch.zeros_like(t))[0].argmax(-1).tolist()]
+            pred[di] |= metrics.finish(ch, metrics.predicted_spans(labels, offs), off)
+    sc = metrics.Score()
+    for (name, text, ents), p in zip(docs, pred):
+        g = metrics.gold_entities(text, ents)
+        sc.add(g, p)
+        if errors is not None:
+            for s, e, t in sorted(g - p):
+                errors.append("%s  missed %s %r" % (name, t, text[s:e]))
+            for s, e, t in sorted(p - g):
+                errors.append("%s  wrong  %s %r" % (name, t, text[s:e]))
+    return sc
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"))
+    ap.add_argument("--out")
+    ap.add_argument("--errors", action="store_true")
+    ap.add_argument("--list-gold", action="store_true")
+    a = ap.parse_args()
+    torch.set_num_threads(2)
+    real = parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))
+    if a.list_gold:
+        for t in ("PER", "ORG", "LOC"):
+            print(t, sorted({text[s:e] for _, text, ents in real for s, e, ty in ents if ty == t}))
+        print("documents %d, lines %d, entities %d" % (len(real), sum(x[1].count("\n") + 1 for x in real),
+                                                      sum(len(x[2]) for x in real)))
+        return
+    model = load_model(a.checkpoint)
+    held = [("held-out %d" % i, d["text"], d["ents"]) for i, d in
+            enumerate(json.loads(l) for l in open(os.path.join(WORK, "heldout_doc.jsonl"), encoding="utf-8"))]
+    errs = []
+    out = metrics.format_table(score(model, held, "held").table(),
+                               "Held-out synthetic documents (%d; other templates, names, carrier text)" % len(held))
+    out += "\n" + metrics.format_table(score(model, real, "real", errs).table(),
+                                       "Hand-checked realistic text (eval/realistic.txt, %d documents)" % len(real))
+    print(out)
+    if a.errors:
+        print("\n".join(errs))
+    if a.out:
+        with open(a.out, "w", encoding="utf-8") as f:
+            f.write(out)
+
+
+if __name__ == "__main__":
+    main()

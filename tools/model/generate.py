@@ -1,0 +1,556 @@
+#!/usr/bin/python3
+"""Generates annotated synthetic Turkish documents for training and held-out evaluation.
+
+Output (work/): train_sent.jsonl, train_doc.jsonl, heldout_doc.jsonl; each line
+{"text": ..., "ents": [[start, end, type], ...]} with code-point offsets, end exclusive.
+The held-out side uses other templates, other name lists, other carrier text, other
+frames and other districts/neighbourhoods/countries than training.
+"""
+import argparse
+import hashlib
+import json
+import os
+import random
+import re
+
+import turkish as tr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WORK = os.path.join(HERE, "work")
+PHP = "/usr/share/php/Faker/Provider/tr_TR"
+
+
+def php_array(path, name):
+    src = open(path, encoding="utf-8").read()
+    m = re.search(r"\$%s\s*=\s*\[(.*?)\];" % name, src, re.S)
+    return re.findall(r"'([^']+)'", m.group(1)) if m else []
+
+
+def heldout_key(s, share):
+    """Deterministic split of a list by hashing each item."""
+    h = int(hashlib.sha1(s.encode("utf-8")).hexdigest()[:8], 16)
+    return (h % 1000) < share * 1000
+
+
+def hunspell_words():
+    out = []
+    for line in open("/usr/share/hunspell/tr_TR.dic", encoding="utf-8", errors="replace"):
+        w = line.split("/")[0].strip()
+        if re.fullmatch(r"[a-zçğıöşü]{4,11}", w):
+            out.append(w)
+    return out
+
+
+# Ordinary words that are also capitalised at sentence starts, in headings, or are names too.
+AMBIGUOUS = ["Metin", "Simge", "Temel", "Kaynak", "Umut", "Deniz", "Güneş", "Bahar", "Barış",
+             "Çiçek", "Yağmur", "Ilgın", "Sevgi", "Onur", "Kader", "Ümit", "Kurtuluş", "Zafer",
+             "Doğan", "Aslan", "Kaya", "Ay", "Yıldız", "Toprak", "Ceylan", "Erdem", "Gök", "Nur",
+             "Derya", "Pınar", "Ekim", "Kasım", "Şubat", "Hasta", "Müdür", "Başkan", "Karar",
+             "Madde", "Ek", "Not", "Konu", "Tarih", "Sayı", "Ünvan", "Sonuç", "Açıklama", "Gerekçe"]
+
+NEG_TRAIN = [
+    "Metin kutusuna açıklamanızı yazınız.", "Temel eğitim programı bu ay tamamlanacaktır.",
+    "Kaynak kodu ekte gönderilmiştir.", "Umut verici gelişmeler yaşanmaktadır.",
+    "Simge boyutunu ayarlardan değiştirebilirsiniz.", "Deniz suyu sıcaklığı mevsim normallerinin üzerinde seyretti.",
+    "Barış içinde bir çözüm bulunması temenni edilmektedir.", "Güneş enerjisi panelleri çatıya kurulacaktır.",
+    "Bahar aylarında bakım çalışmaları yapılacaktır.", "Yağmur nedeniyle etkinlik ertelenmiştir.",
+    "Karar oy birliği ile alınmıştır.", "Madde metni aşağıda yer almaktadır.", "Not: Ekler dosyaya eklenmiştir.",
+    "Sonuç olarak talebin reddine karar verilmiştir.", "Kurtuluş Savaşı tarihi dersi yarın işlenecek.",
+    "Zafer Bayramı nedeniyle resmi tatil ilan edilmiştir.", "Sevgi ve saygı ile karşılandık.",
+    "Onur kurulu toplantısı ertelendi.", "Toprak analizi sonuçları henüz gelmedi.",
+    "Açıklama bölümüne ayrıntılı bilgi ekleyiniz.", "Gerekçe kısmı eksik bırakılmıştır.",
+    "Ödeme Koşulları ve Teslim Süresi", "Genel Hükümler", "Gizlilik Yükümlülüğü", "Fesih ve Cezai Şart",
+    "Hasta Bilgilendirme ve Onam Formu", "Tetkik Sonuçları", "Ekler:", "KONU :", "AÇIKLAMALAR :",
+    "HUKUKİ NEDENLER : HMK, TBK ve ilgili mevzuat.", "DELİLLER : Tanık, bilirkişi, keşif ve her türlü yasal delil.",
+    "SONUÇ VE İSTEM :", "DİLEKÇE", "İHTARNAME", "KİRA SÖZLEŞMESİ", "EPİKRİZ", "TOPLANTI TUTANAĞI",
+    "GEREĞİ DÜŞÜNÜLDÜ :", "HÜKÜM :", "İŞ SÖZLEŞMESİ", "Saygılarımızla.", "Bilgilerinize sunarız.",
+    "Gereğinin yapılmasını arz ederim.", "Sayfa 2 / 5", "Ek-1: Kimlik fotokopisi",
+]
+NEG_HELDOUT = [
+    "Metin içinde geçen kısaltmalar ekte açıklanmıştır.", "Temel sorun bütçe eksikliğidir.",
+    "Kaynak yetersizliği nedeniyle proje durdurulmuştur.", "Umut etmekten başka çaremiz yok.",
+    "Yıldız sayısı otelin kalitesini göstermez.", "İTİRAZLARIMIZ :", "VEKALETNAME", "Özel Şartlar",
+]
+
+COMPANY_FIELDS_EXTRA = ["Gıda Sanayi ve Ticaret", "İnşaat Taahhüt", "Tekstil Sanayi", "Danışmanlık",
+                        "Yazılım", "Mühendislik", "Turizm ve Otelcilik", "Nakliyat ve Lojistik",
+                        "Mobilya", "Medikal", "Reklam ve Organizasyon", "Tarım Ürünleri", "Plastik"]
+BANKS_TRAIN = ["Türkiye İş Bankası", "T.C. Ziraat Bankası", "Ziraat Bankası", "Garanti BBVA",
+               "Yapı ve Kredi Bankası", "Yapı Kredi", "Akbank", "Halkbank", "Türkiye Halk Bankası",
+               "VakıfBank", "Türkiye Vakıflar Bankası", "QNB Finansbank", "DenizBank", "TEB",
+               "Türk Ekonomi Bankası", "ING Bank", "Kuveyt Türk", "Albaraka Türk", "Anadolu Sigorta",
+               "Allianz Sigorta", "Axa Sigorta", "Aksigorta", "Türkiye Sigorta", "Mapfre Sigorta"]
+BANKS_HELDOUT = ["Şekerbank", "Anadolubank", "Fibabanka", "Odeabank", "Alternatif Bank",
+                 "Türkiye Finans", "Ray Sigorta", "Neova Sigorta", "Sompo Sigorta"]
+INSTITUTIONS_TRAIN = ["Adalet Bakanlığı", "Sağlık Bakanlığı", "Millî Eğitim Bakanlığı", "İçişleri Bakanlığı",
+                      "Hazine ve Maliye Bakanlığı", "Çalışma ve Sosyal Güvenlik Bakanlığı",
+                      "Dışişleri Bakanlığı", "Ticaret Bakanlığı", "Sosyal Güvenlik Kurumu", "SGK",
+                      "Gelir İdaresi Başkanlığı", "Türkiye Büyük Millet Meclisi", "TBMM", "Yargıtay",
+                      "Danıştay", "Anayasa Mahkemesi", "Türkiye İstatistik Kurumu", "TÜİK", "Türk Hava Yolları",
+                      "THY", "PTT", "TRT", "TCDD", "ASELSAN", "Türk Telekom", "Turkcell", "Vodafone",
+                      "Anadolu Ajansı", "Türk Tabipleri Birliği", "Türkiye Barolar Birliği", "TOBB",
+                      "Kızılay", "AFAD", "Tapu ve Kadastro Genel Müdürlüğü", "Emniyet Genel Müdürlüğü",
+                      "Yükseköğretim Kurulu", "YÖK", "Hacettepe Üniversitesi", "Boğaziçi Üniversitesi",
+                      "Orta Doğu Teknik Üniversitesi", "ODTÜ", "Ege Üniversitesi", "Koç Holding",
+                      "Sabancı Holding", "Arçelik A.Ş.", "Migros", "BİM", "Ford Otosan", "Tüpraş"]
+INSTITUTIONS_HELDOUT = ["Kültür ve Turizm Bakanlığı", "Enerji ve Tabii Kaynaklar Bakanlığı", "BDDK",
+                        "Rekabet Kurumu", "Sayıştay", "Marmara Üniversitesi", "Bilkent Üniversitesi",
+                        "Vestel", "Eczacıbaşı Holding", "Pegasus", "Türkiye Petrolleri"]
+COURTS = ["Asliye Hukuk Mahkemesi", "Asliye Ticaret Mahkemesi", "İş Mahkemesi", "Aile Mahkemesi",
+          "Ağır Ceza Mahkemesi", "Asliye Ceza Mahkemesi", "Sulh Hukuk Mahkemesi", "Sulh Ceza Hakimliği",
+          "İcra Dairesi", "İcra Hukuk Mahkemesi", "Tüketici Mahkemesi", "İdare Mahkemesi", "Vergi Mahkemesi",
+          "Noterliği"]
+FOREIGN_CITIES = ["Berlin", "Londra", "Paris", "Viyana", "Roma", "Moskova", "Bakü", "Tiflis", "Atina",
+                  "Amsterdam", "Brüksel", "Münih", "Frankfurt", "Kahire", "Dubai", "Tahran", "Sofya",
+                  "Üsküp", "Saraybosna", "Priştine", "Lefkoşa", "Girne", "Washington", "New York", "Tokyo"]
+
+SYL_ON = list("bcçdfghklmnprsştvyz") + ["", "", ""]
+SYL_V = list("aeıioöuü") + list("aeia")
+SYL_CODA = ["", "", "", "n", "r", "l", "s", "ş", "k", "t", "m", "y", "z", "rt", "lk", "nç"]
+SURNAME_PARTS = ["oğlu", "er", "han", "soy", "kaya", "türk", "can", "göz", "gül", "tekin", "demir",
+                 "taş", "dağ", "öz", "ay", "kan", "bey", "el", "ci", "cı", "man", "ok", "su"]
+
+
+class Pools:
+    def __init__(self, lists, held, words):
+        self.held = held
+        rnd = random.Random(7)
+        faker_first = set(lists["faker_first_names"])
+        faker_last = set(lists["faker_last_names"])
+        php_first = set(php_array(PHP + "/Person.php", "firstNameMale") + php_array(PHP + "/Person.php", "firstNameFemale"))
+        php_last = set(php_array(PHP + "/Person.php", "lastName"))
+        # Whole names are held out: a fifth of every list (by hash) never reaches training.
+        self.first = sorted(x for x in faker_first | php_first if heldout_key(x, 0.2) == held)
+        self.last = sorted(x for x in faker_last | php_last if heldout_key(x, 0.2) == held)
+        fields = php_array(PHP + "/Company.php", "companyField") + COMPANY_FIELDS_EXTRA
+        self.fields = [f for f in fields if heldout_key(f, 0.25) == held]
+        self.banks = BANKS_HELDOUT if held else BANKS_TRAIN
+        self.inst = INSTITUTIONS_HELDOUT if held else INSTITUTIONS_TRAIN
+        self.provinces = lists["tn_provinces"]
+        self.districts = [d for d in lists["tn_districts"] if heldout_key(d, 0.2) == held]
+        nb = set()
+        for n in lists["tn_neighbourhoods"]:
+            base = re.split(r"\s+(Mah|Köyü)\b", n)[0].strip()
+            if re.fullmatch(r"[A-ZÇĞİÖŞÜa-zçğıöşü][\wçğıöşüÇĞİÖŞÜ ]{2,25}", base) and not base[0].isdigit():
+                nb.add(" ".join(tr.title(w) for w in base.split()))
+        self.nbhd = sorted(x for x in nb if heldout_key(x, 0.2) == held)
+        self.countries = [c for c in lists["faker_countries"] if "," not in c and heldout_key(c, 0.2) == held]
+        self.foreign = [c for c in FOREIGN_CITIES if heldout_key(c, 0.25) == held]
+        self.streets = lists["faker_streets"]
+        self.words = words
+        self.rnd = rnd
+
+
+def made_up(r, syl_min, syl_max):
+    w = ""
+    for _ in range(r.randint(syl_min, syl_max)):
+        w += r.choice(SYL_ON) + r.choice(SYL_V) + (r.choice(SYL_CODA) if r.random() < 0.5 else "")
+    return tr.title(w) if len(w) >= 3 else tr.title(w + "han")
+
+
+class Gen:
+    def __init__(self, pools, seed, held):
+        self.p = pools
+        self.r = random.Random(seed)
+        self.held = held
+        self.caps = False  # whole names in capitals for the current document
+
+    # --- entities -------------------------------------------------------
+    def first(self):
+        r = self.r
+        return made_up(r, 2, 3) if r.random() < 0.33 else r.choice(self.p.first)
+
+    def last(self):
+        r = self.r
+        x = r.random()
+        if x < 0.25:
+            return made_up(r, 2, 3)
+        if x < 0.38:
+            return made_up(r, 1, 2) + r.choice(SURNAME_PARTS)
+        return r.choice(self.p.last)
+
+    def case_name(self, parts, surname_from):
+        r = self.r
+        x = r.random()
+        if self.caps or x < 0.10:
+            return " ".join(tr.upper(p) for p in parts)
+        if x < 0.24:
+            return " ".join(p if i < surname_from else tr.upper(p) for i, p in enumerate(parts))
+        return " ".join(parts)
+
+    def person(self, plain_first_ok=True):
+        r = self.r
+        x = r.random()
+        if x < 0.08:
+            parts = [self.first(), self.first(), self.last()]
+            return self.case_name(parts, 2)
+        if x < 0.13:
+            parts = [self.first(), self.last(), self.last()]
+            return self.case_name(parts, 1)
+        if x < 0.21:
+            f = self.first()
+            return f[0] + ". " + self.case_name([self.last()], 0)
+        if x < 0.25:
+            return self.case_name([self.last()], 0)
+        if x < 0.29 and plain_first_ok:
+            return self.case_name([self.first()], 1)
+        return self.case_name([self.first(), self.last()], 1)
+
+    def titled(self):
+        """(prefix, name, postfix): titles stay outside the entity."""
+        r = self.r
+        name = self.person(False)
+        x = r.random()
+        pre = ["Sayın ", "Dr. ", "Av. ", "Prof. Dr. ", "Doç. Dr. ", "Uzm. Dr. ", "Op. Dr. ",
+               "Öğr. Gör. ", "Arş. Gör. ", "Mali Müşavir ", "Hemşire ", "Mühendis ", "Av. Arb. "]
+        if x < 0.25:
+            return ("", self.case_name([self.first()], 1) if r.random() < 0.6 else name,
+                    r.choice([" Bey", " Hanım", " Bey", " Hanım", " Beyefendi", " Hanımefendi"]))
+        p = r.choice(pre)
+        return (tr.upper(p) if self.caps and r.random() < 0.5 else p, name, "")
+
+    def company(self):
+        r = self.r
+        p = self.p
+        x = r.random()
+        sfx = r.choice(["A.Ş.", "Ltd. Şti.", "A.Ş.", "Ltd. Şti.", "Tic. Ltd. Şti.",
+                        "San. ve Tic. A.Ş.", "Sanayi ve Ticaret A.Ş.", "Anonim Şirketi",
+                        "Limited Şirketi", "Tic. A.Ş."])
+        base = self.last() if r.random() < 0.7 else made_up(r, 2, 3)
+        if x < 0.15:
+            base += "oğlu"
+        elif x < 0.25:
+            base += " " + self.last()
+        field = r.choice(p.fields) if r.random() < 0.75 else ""
+        s = " ".join(t for t in [base, field, sfx] if t)
+        return tr.upper(s) if (self.caps or r.random() < 0.12) else s
+
+    def org(self):
+        r = self.r
+        p = self.p
+        x = r.random()
+        il = r.choice(p.provinces)
+        ilce = r.choice(p.districts)
+        if x < 0.32:
+            s = self.company()
+        elif x < 0.42:
+            s = r.choice(p.banks)
+            if r.random() < 0.3:
+                s += " " + ilce + " Şubesi"
+        elif x < 0.55:
+            s = r.choice(p.inst)
+        elif x < 0.64:
+            s = r.choice(["%s Büyükşehir Belediyesi" % il, "%s Belediyesi" % ilce,
+                          "%s Belediye Başkanlığı" % ilce, "%s Valiliği" % il,
+                          "%s Kaymakamlığı" % ilce, "%s İl Sağlık Müdürlüğü" % il,
+                          "%s Vergi Dairesi Müdürlüğü" % ilce, "%s Tapu Müdürlüğü" % ilce,
+                          "%s İl Milli Eğitim Müdürlüğü" % il, "%s Barosu" % il,
+                          "%s Ticaret Odası" % il, "%s SGK İl Müdürlüğü" % il])
+        elif x < 0.72:
+            s = r.choice(["%s Üniversitesi" % il, "%s Teknik Üniversitesi" % il,
+                          "%s Üniversitesi Tıp Fakültesi" % il, "%s Üniversitesi" % self.last(),
+                          "%s Anadolu Lisesi" % ilce, "%s İlkokulu" % self.last()])
+        elif x < 0.82:
+            s = r.choice(["%s Şehir Hastanesi" % il, "%s Devlet Hastanesi" % ilce,
+                          "%s Eğitim ve Araştırma Hastanesi" % il, "Özel %s Hastanesi" % self.last(),
+                          "%s Tıp Merkezi" % self.last(), "%s Aile Sağlığı Merkezi" % ilce,
+                          "%s Üniversitesi Hastanesi" % il])
+        elif x < 0.95:
+            n = r.randint(1, 25)
+            s = "%s %d. %s" % (il if r.random() < 0.8 else ilce, n, r.choice(COURTS))
+            if r.random() < 0.25:
+                s = r.choice(["%s Cumhuriyet Başsavcılığı" % il, "%s Bölge Adliye Mahkemesi" % il,
+                              "%s Adliyesi" % il])
+        else:
+            s = r.choice(["%s Derneği" % made_up(r, 2, 3), "%s Vakfı" % self.last(),
+                          "%s Spor Kulübü" % il, "%s Kooperatifi" % ilce])
+        return tr.upper(s) if (self.caps and r.random() < 0.7) else s
+
+    def place(self, kind=None):
+        r = self.r
+        p = self.p
+        kind = kind or r.choice(["IL", "IL", "ILCE", "MAH", "ULKE", "FOREIGN"])
+        if kind == "IL":
+            s = r.choice(p.provinces)
+        elif kind == "ILCE":
+            s = r.choice(p.districts)
+        elif kind == "MAH":
+            s = r.choice(p.nbhd) + r.choice([" Mahallesi", " Mahallesi", " Mah.", " Köyü"])
+        elif kind == "ULKE":
+            s = r.choice(p.countries + ["Türkiye", "Türkiye", "Almanya", "Azerbaycan"])
+        else:
+            s = r.choice(p.foreign)
+        x = r.random()
+        return tr.upper(s) if (self.caps or x < 0.1) else s
+
+    # --- fillers --------------------------------------------------------
+    def filler(self, name):
+        r = self.r
+        if name == "TARIH":
+            d, m, y = r.randint(1, 28), r.randint(1, 12), r.randint(1995, 2025)
+            months = ["Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos",
+                      "Eylül", "Ekim", "Kasım", "Aralık"]
+            return r.choice(["%02d.%02d.%d" % (d, m, y), "%d %s %d" % (d, months[m - 1], y),
+                             "%02d/%02d/%d" % (d, m, y)])
+        if name == "NO":
+            return str(r.randint(1, 99999)) if r.random() < 0.8 else str(r.randint(10**10, 10**11 - 1))
+        if name == "TUTAR":
+            return "{:,}".format(r.randint(100, 2000000)).replace(",", ".") + r.choice([",00 TL", " TL", " ₺", ",50 TL", " Euro"])
+        if name == "EPOSTA":
+            u = re.sub(r"[^a-z]", "", tr.lower(self.first()).translate(str.maketrans("çğıöşü", "cgiosu")))
+            return "%s%s@%s" % (u or "info", r.choice(["", ".", "_"]) + str(r.randint(1, 99)) if r.random() < 0.4 else "",
+                                r.choice(["gmail.com", "hotmail.com", "firma.com.tr", "outlook.com", "yandex.com"]))
+        if name == "TEL":
+            return "0%d %03d %02d %02d" % (r.choice([532, 533, 542, 505, 555, 212, 216, 312]), r.randint(0, 999), r.randint(0, 99), r.randint(0, 99))
+        if name == "KELIME":
+            return r.choice(AMBIGUOUS) if r.random() < 0.4 else tr.title(r.choice(self.p.words))
+        if name == "ESAS":
+            return "%d/%d Esas" % (r.randint(2010, 2025), r.randint(1, 999))
+        raise KeyError(name)
+
+    # --- rendering ------------------------------------------------------
+    def render(self, template):
+        """Returns (pieces) list of (text, type-or-None)."""
+        pieces = []
+        pos = 0
+        for m in re.finditer(r"\{(\w+)(?:'(\w+))?\}", template):
+            pieces.append((template[pos:m.start()], None))
+            slot, case = m.group(1), m.group(2)
+            pre, post = "", ""
+            if slot == "P":
+                ent, typ = self.person(), "PER"
+                if self.r.random() < 0.1:
+                    pre, ent, post = self.titled()
+            elif slot == "PT":
+                pre, ent, post = self.titled()
+                typ = "PER"
+            elif slot == "O":
+                ent, typ = self.org(), "ORG"
+            elif slot in ("L", "IL", "ILCE", "MAH", "ULKE"):
+                ent, typ = self.place(None if slot == "L" else slot), "LOC"
+            else:
+                pieces.append((self.filler(slot), None))
+                pos = m.end()
+                continue
+            pieces.append((pre, None))
+            pieces.append((ent, typ))
+            if case:
+                base = (ent + post) if post else ent
+                sx = tr.suffix(base.split()[-1], case)
+                if base.isupper():
+                    sx = tr.upper(sx)
+                post += "'" + sx
+            pieces.append((post, None))
+            pos = m.end()
+        pieces.append((template[pos:], None))
+        return pieces
+
+    def entity_piece(self):
+        r = self.r
+        x = r.random()
+        if x < 0.45:
+            t = "PER"
+            if r.random() < 0.3:
+                pre, ent, post = self.titled()
+                return [(pre, None), (ent, t), (post, None)]
+            ent = self.person()
+        elif x < 0.75:
+            t, ent = "ORG", self.org()
+        else:
+            t, ent = "LOC", self.place()
+        out = [(ent, t)]
+        if r.random() < 0.5:
+            c = r.choice(["gen", "acc", "dat", "loc", "abl", "ins", "gen", "dat"])
+            sx = tr.suffix(ent.split()[-1], c)
+            out.append(("'" + (tr.upper(sx) if ent.isupper() else sx), None))
+        return out
+
+
+FRAMES_TRAIN = [
+    "{E} notuna göre, {C}", "{E} tarafından bildirildiğine göre {C}", "{C} ({E})",
+    "{E} şunu belirtti: {C}", "{C} Bu konuda {E} bilgilendirildi.", "{E} ile ilgili not: {C}",
+    "{E} adına: {C}", "{C} İletişim: {E}", "{E} - {C}", "Sayın yetkili, {C} {E}",
+]
+FRAMES_HELDOUT = ["{E} açıklamasında şöyle dedi: {C}", "{C} Hazırlayan: {E}", "{E} için hatırlatma: {C}"]
+
+
+def lower_first(s):
+    if len(s) > 1 and s[0].isupper() and s[1].islower():
+        return tr.lower(s[0]) + s[1:]
+    return s
+
+
+def carrier_example(g, sent, frames, gaz):
+    r = g.r
+    x = r.random()
+    if x < 0.35:
+        pieces = [(sent, None)]
+    elif x < 0.65:
+        f = r.choice(frames)
+        pieces = []
+        pos = 0
+        for m in re.finditer(r"\{(E|C)\}", f):
+            pieces.append((f[pos:m.start()], None))
+            if m.group(1) == "E":
+                pieces += g.entity_piece()
+            else:
+                pieces.append((lower_first(sent) if m.start() > 0 else sent, None))
+            pos = m.end()
+        pieces.append((f[pos:], None))
+    else:
+        words = sent.split(" ")
+        k = r.randint(1, max(1, len(words) - 1))
+        pieces = [(" ".join(words[:k]) + " ", None)] + g.entity_piece() + [(" " + " ".join(words[k:]), None)]
+    return pieces
+
+
+def assemble(pieces):
+    text = ""
+    ents = []
+    for t, typ in pieces:
+        if typ:
+            ents.append([len(text), len(text) + len(t), typ])
+        text += t
+    return text, ents
+
+
+def gazetteer_match(text, ents, gaz):
+    """Distant supervision: known place names already present in carrier text."""
+    taken = [(s, e) for s, e, _ in ents]
+    for m in re.finditer(r"(?<![\w'])([A-ZÇĞİÖŞÜ][a-zçğıöşü]+)(?=[\s'.,;:]|$)", text):
+        if m.start() == 0 or m.group(1) not in gaz:
+            continue
+        if any(not (m.end() <= s or m.start() >= e) for s, e in taken):
+            continue
+        ents.append([m.start(), m.end(), "LOC"])
+    ents.sort()
+    return ents
+
+
+AMBIGUOUS_PLACES = {"Batman", "Ordu", "Kars", "Bar", "Rize", "Muş", "Van", "Sinop", "Mersin", "Bolu",
+                    "Tokat", "Artvin", "Merkez", "Kale", "Gölbaşı", "Yeni", "Pazar", "Saray", "Ulus"}
+
+
+def wrap(text, r):
+    """Replaces blanks by line feeds like PDF text extraction; offsets stay valid."""
+    width = r.randint(55, 110)
+    out = list(text)
+    col = 0
+    last_space = -1
+    for i, c in enumerate(out):
+        if c == "\n":
+            col = 0
+            last_space = -1
+            continue
+        if c == " ":
+            last_space = i
+        col += 1
+        if col > width and last_space >= 0:
+            out[last_space] = "\n"
+            col = i - last_space
+            last_space = -1
+    return "".join(out)
+
+
+def load_templates(path):
+    out = []
+    for line in open(path, encoding="utf-8"):
+        line = line.rstrip("\n")
+        if not line or line.startswith("#"):
+            continue
+        m = re.match(r"\[(\w+)\] (.*)", line)
+        out.append((m.group(1), m.group(2)))
+    return out
+
+
+def make_sentence(g, templates, carriers, frames, neg, gaz):
+    r = g.r
+    g.caps = r.random() < 0.08
+    x = r.random()
+    if x < 0.45:
+        pieces = g.render(r.choice(templates)[1])
+    elif x < 0.88:
+        pieces = carrier_example(g, r.choice(carriers), frames, gaz)
+    else:
+        s = r.choice(neg) if r.random() < 0.6 else " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
+        pieces = [(s, None)]
+    text, ents = assemble(pieces)
+    if x >= 0.45:
+        ents = gazetteer_match(text, ents, gaz)
+    if g.caps and r.random() < 0.5:
+        up = tr.upper(text)
+        if len(up) == len(text):
+            text = up
+    return text, ents
+
+
+def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
+    r = g.r
+    genre = r.choice(sorted({t[0] for t in templates}))
+    own = [t for t in templates if t[0] == genre]
+    text = ""
+    ents = []
+    doc_caps = r.random() < 0.25 if genre in ("dilekce", "mahkeme", "sozlesme") else r.random() < 0.05
+    target = r.randint(max_len // 3, max_len)
+    sep_line = r.random() < 0.5
+    while len(text) < target:
+        g.caps = doc_caps
+        x = r.random()
+        if x < 0.55:
+            pieces = g.render(r.choice(own if r.random() < 0.7 else templates)[1])
+            t, e = assemble(pieces)
+        elif x < 0.85:
+            t, e = assemble(carrier_example(g, r.choice(carriers), frames, gaz))
+            e = gazetteer_match(t, e, gaz)
+        else:
+            t, e = r.choice(neg), []
+        sep = "\n" if (sep_line or r.random() < 0.3) else " "
+        if text and len(text) + len(sep) + len(t) > max_len:
+            break
+        if text:
+            text += sep
+        off = len(text)
+        text += t
+        ents += [[s + off, en + off, ty] for s, en, ty in e]
+    if r.random() < 0.6:
+        text = wrap(text, r)
+    return text, ents
+
+
+def write(path, rows):
+    with open(path, "w", encoding="utf-8") as f:
+        for text, ents in rows:
+            for s, e, _ in ents:
+                assert 0 <= s < e <= len(text)
+            f.write(json.dumps({"text": text, "ents": ents}, ensure_ascii=False) + "\n")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--sentences", type=int, default=60000)
+    ap.add_argument("--docs", type=int, default=6000)
+    ap.add_argument("--heldout-docs", type=int, default=400)
+    ap.add_argument("--seed", type=int, default=2026)
+    a = ap.parse_args()
+    lists = json.load(open(os.path.join(WORK, "lists.json"), encoding="utf-8"))
+    words = hunspell_words()
+    carriers_train = [l.strip() for src in ("lo", "mo") for l in open(os.path.join(WORK, "carrier_%s.txt" % src), encoding="utf-8")]
+    carriers_held = [l.strip() for l in open(os.path.join(WORK, "carrier_apache.txt"), encoding="utf-8")]
+    gaz = (set(lists["tn_provinces"]) | set(lists["faker_countries"]) | set(FOREIGN_CITIES) | {"Türkiye"}) - AMBIGUOUS_PLACES
+    ttrain = load_templates(os.path.join(HERE, "templates_train.txt"))
+    theld = load_templates(os.path.join(HERE, "templates_heldout.txt"))
+
+    ptrain = Pools(lists, False, words)
+    pheld = Pools(lists, True, words)
+    g = Gen(ptrain, a.seed, False)
+    write(os.path.join(WORK, "train_sent.jsonl"),
+          [make_sentence(g, ttrain, carriers_train, FRAMES_TRAIN, NEG_TRAIN, gaz) for _ in range(a.sentences)])
+    write(os.path.join(WORK, "train_doc.jsonl"),
+          [make_doc(g, ttrain, carriers_train, FRAMES_TRAIN, NEG_TRAIN, gaz, 1499) for _ in range(a.docs)])
+    h = Gen(pheld, a.seed + 1, True)
+    write(os.path.join(WORK, "heldout_doc.jsonl"),
+          [make_doc(h, theld, carriers_held, FRAMES_HELDOUT, NEG_HELDOUT, gaz, 1499) for _ in range(a.heldout_docs)])
+
+
+if __name__ == "__main__":
+    main()
