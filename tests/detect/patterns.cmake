@@ -1,3 +1,8 @@
 korvelin_add_test(korvelin_patterns_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/patterns_test.cpp
   DEPS korvelin_patterns)
+
+# Detectors and regex wrapper against python3's re on generated texts.
+korvelin_add_test(korvelin_patterns_differential_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/patterns_differential_test.cpp
+  DEPS korvelin_patterns nlohmann_json::nlohmann_json)
