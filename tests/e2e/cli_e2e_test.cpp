@@ -54,7 +54,7 @@ TEST(Cli, RejectedLinesEndWithStatusTwoAndNoWindow) {
 TEST(Cli, DocumentActionsWithoutAPathOpenTheSetupChooser) {
   const ProgramRun bare = run_program({});
   EXPECT_EQ(bare.status, 0);
-  EXPECT_FALSE(bare.err.empty());
+  EXPECT_TRUE(bare.err.starts_with("== setup: Korvelin Kurulumu\n")) << bare.err;
   for (const auto& line : std::vector<std::vector<std::string>>{
            {"mask"}, {"unmask"}, {"report"}, {"mask", ""}, {"report", ""}}) {
     SCOPED_TRACE(line.front());
@@ -63,6 +63,14 @@ TEST(Cli, DocumentActionsWithoutAPathOpenTheSetupChooser) {
     EXPECT_EQ(r.out, bare.out);
     EXPECT_EQ(r.err, bare.err);
   }
+}
+
+// A display that cannot be opened is no display: the console answers.
+TEST(Cli, UnreachableDisplayFallsBackToTheConsole) {
+  const std::string fixture = std::string(KORVELIN_SOURCE_DIR) + "/tests/fixtures/metadata/yok.pdf";
+  const ProgramRun r = run_program({"report", fixture}, {"DISPLAY=:97", "WAYLAND_DISPLAY=wl-97"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err.starts_with("== warning: Gizlilik Raporu\n")) << r.err;
 }
 
 // Only in the packaged run: the installed tree and how the program sees it.

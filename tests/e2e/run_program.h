@@ -40,7 +40,10 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-inline ProgramRun run_program(const std::vector<std::string>& args) {
+// `extra_env` entries ("NAME=value") are added after DISPLAY and
+// WAYLAND_DISPLAY were taken out.
+inline ProgramRun run_program(const std::vector<std::string>& args,
+                              const std::vector<std::string>& extra_env = {}) {
   static int counter = 0;
   const auto base =
       std::filesystem::temp_directory_path() /
@@ -55,6 +58,7 @@ inline ProgramRun run_program(const std::vector<std::string>& args) {
       continue;
     env_strings.push_back(entry);
   }
+  env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (auto& s : env_strings)
     envp.push_back(s.data());
