@@ -1,3 +1,8 @@
+# The mask and unmask commands: the only code that runs the stages in order
+# and talks to the user about them.
 korvelin_add_library(korvelin_mask_commands
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mask.cpp
-  DEPS korvelin_core)
+          ${CMAKE_CURRENT_LIST_DIR}/unmask.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
+  DEPS korvelin_core korvelin_paths korvelin_metadata korvelin_pdf korvelin_inference
+       korvelin_masking korvelin_text nlohmann_json::nlohmann_json)

@@ -1,0 +1,391 @@
+// The mask and unmask commands in-process, with a recording UI, the tiny
+// fixture model and fixture PDFs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/failure.h"
+#include "commands/mask.h"
+#include "commands/mask_internal.h"
+#include "core/error.h"
+#include "detect/onnx_runtime.h"
+#include "workspace/metadata.h"
+#include "workspace/pdf_text.h"
+
+namespace korvelin::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path kSource = KORVELIN_SOURCE_DIR;
+const fs::path kFixturePdf = kSource / "tests" / "fixtures" / "pdf";
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Records what the user would see, in order.
+class RecordingUi final : public ui::Ui {
+ public:
+  std::vector<std::string> events;
+  int keep_alive_calls = 0;
+
+  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
+    const char* k = kind == ui::BoxKind::info      ? "info"
+                    : kind == ui::BoxKind::warning ? "warning"
+                                                   : "error";
+    events.push_back(std::string(k) + "|" + title + "|" + text);
+  }
+  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string& title,
+                                                           const std::string& message) override {
+    events.push_back("open|" + title + "|" + message);
+    return std::make_unique<Window>(*this);
+  }
+  void run_setup_chooser(const ui::SetupChooserTexts&, const std::function<void()>&,
+                         const std::function<void()>&) override {}
+
+ private:
+  class Window final : public ui::ProgressWindow {
+   public:
+    explicit Window(RecordingUi& owner) : owner_(owner) {}
+    ~Window() override { owner_.events.push_back("close"); }
+    void keep_alive() override { ++owner_.keep_alive_calls; }
+
+   private:
+    RecordingUi& owner_;
+  };
+};
+
+class Folder {
+ public:
+  Folder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("korvelin-cmd-" + std::string(info->test_suite_name()) + "-" + info->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string str(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(path_))
+      n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A resource directory holding the runtime and the tiny fixture model.
+fs::path resource_dir_with(const fs::path& root, const fs::path& model) {
+  const fs::path dir = root / "resources";
+  fs::create_directories(dir);
+  fs::create_symlink(fs::path(KORVELIN_BINARY_DIR) / detect::onnx_runtime_library_name(),
+                     dir / detect::onnx_runtime_library_name());
+  if (!model.empty())
+    fs::create_directory_symlink(model, dir / "benim_modelim");
+  return dir;
+}
+
+const fs::path kTinyModel = kSource / "tests" / "fixtures" / "models" / "tiny";
+
+constexpr const char* kMaskOpen =
+    "open|AI İçin Hazırlanıyor|Yapay Zeka modeli yükleniyor ve metin analiz ediliyor...\nBu işlem "
+    "dosya boyutuna göre uzun sürebilir.";
+
+// ---- the mask command ----
+
+TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
+  Folder f;
+  fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
+  RecordingUi ui;
+  run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
+  EXPECT_THAT(ui.events, ElementsAre(kMaskOpen,
+                                     "info|Başarılı|Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: "
+                                     "kira_masked.pdf\nMetadata JSON: kira_metadata.json",
+                                     "close"));
+  EXPECT_GT(ui.keep_alive_calls, 5);
+  EXPECT_EQ(f.names(),
+            (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
+  const auto doc = workspace::read_metadata_file(f.path() / "kira_metadata.json");
+  EXPECT_EQ(doc["document_id"], "KIRA");
+  const std::u32string masked = workspace::extract_pdf_text(f.path() / "kira_masked.pdf");
+  EXPECT_NE(masked.find(U"[KISI_001]"), std::u32string::npos);
+  EXPECT_EQ(masked.find(U"Ayşe"), std::u32string::npos);
+  EXPECT_EQ(masked.find(U"0532"), std::u32string::npos);
+}
+
+TEST(MaskCommand, NothingAtThePathShowsOnlyTheNotFoundBox) {
+  Folder f;
+  RecordingUi ui;
+  const std::string relative = "yok/../yok.pdf";
+  run_masking(relative, ui, resource_dir_with(f.path() / "r", kTinyModel));
+  EXPECT_THAT(ui.events, ElementsAre("error|Hata|'yok/../yok.pdf' bulunamadı!"));
+}
+
+TEST(MaskCommand, AMaskedPdfIsRefusedAndNothingIsReadOrWritten) {
+  Folder f;
+  write_file(f.path() / "Rapor_MASKED.PDF", "eski maskeli");
+  write_file(f.path() / "Rapor_metadata.json", "eski anahtar");
+  RecordingUi ui;
+  run_masking(f.str("Rapor_MASKED.PDF"), ui, f.path() / "no-resources");
+  EXPECT_THAT(ui.events,
+              ElementsAre("error|Hata|'Rapor_MASKED.PDF' zaten maskelenmiş bir dosya.\n\n"
+                          "Maskelemek için orijinal dosyayı seçin:\nRapor.pdf"));
+  EXPECT_EQ(read_file(f.path() / "Rapor_metadata.json"), "eski anahtar");
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Rapor_MASKED.PDF", "Rapor_metadata.json"}));
+}
+
+// Failures after the window opened: the error box names the original
+// failure, the log lies beside the input, the earlier pair stays.
+TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
+  Folder f;
+  fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
+  write_file(f.path() / "kira_masked.pdf", "eski maskeli");
+  write_file(f.path() / "kira_metadata.json", "eski anahtar");
+  write_file(f.path() / "korvelin_error.log", std::string(5000, 'x'));  // replaced whole
+  RecordingUi ui;
+  run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", fs::path()));
+  ASSERT_EQ(ui.events.size(), 3u);
+  EXPECT_EQ(ui.events[0], kMaskOpen);
+  const fs::path log = fs::absolute(f.path()).lexically_normal() / "korvelin_error.log";
+  EXPECT_THAT(ui.events[1], StartsWith("error|Hata|İşlem sırasında hata oluştu:\n"));
+  EXPECT_THAT(ui.events[1], ::testing::EndsWith("\n\nAyrıntılı hata kaydı:\n" + log.string()));
+  EXPECT_EQ(ui.events[2], "close");
+  EXPECT_EQ(read_file(f.path() / "kira_masked.pdf"), "eski maskeli");
+  EXPECT_EQ(read_file(f.path() / "kira_metadata.json"), "eski anahtar");
+  const std::string report = read_file(log);
+  EXPECT_THAT(report, HasSubstr("load_model_bundle"));
+  EXPECT_THAT(report, HasSubstr("Dosya: " + f.str("kira.pdf")));
+  EXPECT_LT(report.size(), 5000u);
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"kira.pdf", "kira_masked.pdf",
+                                                 "kira_metadata.json", "korvelin_error.log", "r"}));
+}
+
+TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
+  Folder f;
+  fs::create_directory(f.path() / "belgeler.pdf");
+  RecordingUi ui;
+  run_masking(f.str("belgeler.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
+  ASSERT_EQ(ui.events.size(), 3u);
+  EXPECT_THAT(ui.events[1], StartsWith("error|Hata|İşlem sırasında hata oluştu:\nFzError"));
+  EXPECT_TRUE(fs::exists(f.path() / "korvelin_error.log"));
+  EXPECT_THAT(read_file(f.path() / "korvelin_error.log"), HasSubstr("extract_pdf_text"));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"belgeler.pdf", "korvelin_error.log", "r"}));
+}
+
+// ---- pieces ----
+
+TEST(MaskedPdfPath, IsTheInputWhoseBaseLostMasked) {
+  EXPECT_TRUE(is_masked_pdf_path("rapor_masked.pdf"));
+  EXPECT_TRUE(is_masked_pdf_path("C:\\Belgeler\\RAPOR_MASKED.PDF"));
+  EXPECT_TRUE(is_masked_pdf_path("rapor_masked"));
+  EXPECT_TRUE(is_masked_pdf_path("x_masked_masked.pdf"));
+  EXPECT_FALSE(is_masked_pdf_path("rapor.pdf"));
+  EXPECT_FALSE(is_masked_pdf_path("rapor_unmasked.pdf"));
+  EXPECT_FALSE(is_masked_pdf_path("masked.pdf"));
+  EXPECT_FALSE(is_masked_pdf_path("dir_masked/rapor.pdf"));
+  EXPECT_FALSE(is_masked_pdf_path(".pdf"));
+}
+
+TEST(ErrorLogPath, IsAbsoluteWithDotsResolved) {
+  const fs::path cwd = fs::current_path();
+  EXPECT_EQ(error_log_path("rapor.pdf"), cwd / "korvelin_error.log");
+  EXPECT_EQ(error_log_path("a/./b/../rapor.pdf"), cwd / "a" / "korvelin_error.log");
+  EXPECT_EQ(error_log_path("/tmp/x/rapor.pdf"), fs::path("/tmp/x/korvelin_error.log"));
+  EXPECT_EQ(error_log_path("./rapor.pdf"), cwd / "korvelin_error.log");
+}
+
+TEST(FailureChain, ListsEveryNestedLevelOutermostFirst) {
+  std::exception_ptr failure;
+  try {
+    try {
+      try {
+        throw Error("FzErrorGeneric", "cannot open x.pdf");
+      } catch (...) {
+        std::throw_with_nested(Error(kStageKind, "extract_pdf_text"));
+      }
+    } catch (...) {
+      std::throw_with_nested(std::runtime_error("outer"));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const auto chain = failure_chain(failure);
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[0].message, "outer");
+  EXPECT_EQ(chain[1].kind, kStageKind);
+  EXPECT_EQ(chain[2].kind, "FzErrorGeneric");
+  EXPECT_EQ(chain[2].message, "cannot open x.pdf");
+
+  const std::string report = failure_report("x.pdf", chain, "2024-01-01T00:00:00Z");
+  EXPECT_THAT(report, HasSubstr("Hata türü: FzErrorGeneric\nHata iletisi: cannot open x.pdf\n"));
+  EXPECT_THAT(report, HasSubstr("run_masking\n"));
+  EXPECT_LT(report.find("extract_pdf_text"), report.find("-> FzErrorGeneric: cannot open x.pdf"));
+
+  EXPECT_EQ(failure_chain(std::make_exception_ptr(42)).back().kind, "UnknownError");
+  EXPECT_EQ(failure_chain(std::make_exception_ptr(std::bad_alloc())).back().kind, "MemoryError");
+}
+
+TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
+  Folder f;
+  const fs::path json = f.path() / "a_metadata.json";
+  const fs::path pdf = f.path() / "a_masked.pdf";
+  write_file(json, "old json");
+  write_file(pdf, "old pdf");
+  {
+    workspace::StagedFile j(json), p(pdf);
+    j.write("new json");
+    p.write("new pdf");
+    commit_pair(j, p);
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_EQ(read_file(pdf), "new pdf");
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+
+  // The masked PDF cannot be put in place (its temporary file vanished):
+  // the earlier pair comes back.
+  {
+    workspace::StagedFile j(json), p(pdf);
+    j.write("newer json");
+    p.write("newer pdf");
+    fs::remove(p.temp_path());
+    EXPECT_THROW(commit_pair(j, p), Error);
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_EQ(read_file(pdf), "new pdf");
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+
+  // A folder at the masked PDF's name is no earlier output: it stays, and
+  // the metadata document is not replaced either.
+  fs::remove(pdf);
+  fs::create_directory(pdf);
+  write_file(pdf / "inside", "x");
+  {
+    workspace::StagedFile j(json), p(pdf);
+    j.write("newest json");
+    p.write("newest pdf");
+    EXPECT_ANY_THROW(commit_pair(j, p));
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_TRUE(fs::is_directory(pdf));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+}
+
+// ---- the unmask command ----
+
+class UnmaskCommand : public ::testing::Test {
+ protected:
+  Folder f;
+  RecordingUi ui;
+  void masked_pdf(std::u32string_view text) {
+    workspace::create_text_pdf(f.path() / "k_masked.pdf", text, std::nullopt);
+  }
+  std::u32string unmasked() { return workspace::extract_pdf_text(f.path() / "k_unmasked.pdf"); }
+};
+
+constexpr const char* kUnmaskOpen =
+    "open|Geri Yükleniyor|Metin orijinal haline çevriliyor, lütfen bekleyin...";
+
+TEST_F(UnmaskCommand, RestoresByTheValueRuleInListOrder) {
+  masked_pdf(
+      U"[KISI_001] [KISI_002] [KISI_003] [KISI_004] [TARIH_001] [EPOSTA_001] [X_001] [Y_001]");
+  write_file(f.path() / "k_metadata.json", R"({
+  "entities": [
+    {"mask": "[KISI_001]", "canonical_value": "Ayşe Yıldız", "value": "yok"},
+    {"mask": "[KISI_002]", "canonical_value": "", "value": "boş değil"},
+    {"mask": "[KISI_003]", "canonical_value": null, "value": "null"},
+    {"mask": "[KISI_004]", "canonical_value": "   "},
+    {"mask": "", "canonical_value": "maskesiz"},
+    {"canonical_value": "maskesiz"},
+    {"mask": 7, "canonical_value": "sayı"},
+    {"mask": "[X_001]", "canonical_value": 7},
+    {"mask": "[Y_001]", "canonical_value": "[KISI_001]'e dönüşür [TARIH_001]"}
+  ],
+  "date_entities": [{"mask": "[TARIH_001]", "canonical_value": "12.03.2024"},
+                    {"mask": "[TARIH_001]", "canonical_value": "ikinci"}],
+  "indirect_identifiers": [{"mask": "[EPOSTA_001]", "value": "a@b.com"}]
+})");
+  run_unmasking(f.str("k.pdf"), ui);
+  EXPECT_THAT(ui.events, ElementsAre(kUnmaskOpen,
+                                     "info|Başarılı|Kimlikler başarıyla geri yüklendi!\n\n"
+                                     "Oluşturulan dosya:\nk_unmasked.pdf",
+                                     "close"));
+  // [Y_001] is an entity: the [KISI_001] its value brings stays, the
+  // [TARIH_001] is replaced by the date that comes later in the order.
+  EXPECT_EQ(unmasked(),
+            U"Ayşe Yıldız [KISI_002] [KISI_003] [KISI_004] 12.03.2024 a@b.com [X_001] "
+            U"[KISI_001]'e dönüşür 12.03.2024\n\n\n");
+}
+
+TEST_F(UnmaskCommand, WithoutAMaskedPdfTheGivenFileIsRead) {
+  workspace::create_text_pdf(f.path() / "k.pdf", U"düz metin [KISI_001]", std::nullopt);
+  write_file(f.path() / "k_metadata.json",
+             R"({"entities": [{"mask": "[KISI_001]", "canonical_value": "Ali"}]})");
+  run_unmasking(f.str("k.pdf"), ui);
+  EXPECT_EQ(unmasked(), U"düz metin Ali\n\n\n");
+}
+
+TEST_F(UnmaskCommand, NoMetadataGivesAWarningWithoutAWindow) {
+  masked_pdf(U"x");
+  run_unmasking(f.str("k_unmasked.pdf"), ui);
+  EXPECT_THAT(ui.events, ElementsAre("warning|Hata|Geri yükleme işlemi için JSON dosyası "
+                                     "bulunamadı!\n(k_unmasked_metadata.json)"));
+}
+
+TEST_F(UnmaskCommand, FailuresPrintTheMessageAndShowItWithoutTheKind) {
+  const struct {
+    const char* metadata;
+    bool with_pdf;
+    const char* message_part;
+  } cases[] = {
+      {"\xEF\xBB\xBF{}", true, "byte-order mark"},
+      {"{\"entities\": 5}", true, ""},
+      {"[]", true, ""},
+      {"{}", false, "cannot open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metadata);
+    fs::remove(f.path() / "k_masked.pdf");
+    if (c.with_pdf)
+      masked_pdf(U"[KISI_001]");
+    write_file(f.path() / "k_unmasked.pdf", "eski");
+    write_file(f.path() / "k_metadata.json", c.metadata);
+    ui.events.clear();
+    ::testing::internal::CaptureStdout();
+    run_unmasking(f.str("k.pdf"), ui);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events[0], kUnmaskOpen);
+    EXPECT_EQ(ui.events[1],
+              "error|Hata|Geri yükleme sırasında hata oluştu:\n" + out.substr(0, out.size() - 1));
+    EXPECT_THAT(out, HasSubstr(c.message_part));
+    EXPECT_EQ(ui.events[2], "close");
+    EXPECT_EQ(read_file(f.path() / "k_unmasked.pdf"), "eski");
+  }
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"k_metadata.json", "k_unmasked.pdf"}));
+}
+
+}  // namespace
+}  // namespace korvelin::commands

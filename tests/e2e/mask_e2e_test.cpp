@@ -1,0 +1,331 @@
+// The mask and unmask commands through the built program, console backend,
+// with the tiny fixture model. The program runs from a copy laid out like
+// the development layout (program, runtime and model folder side by side),
+// so each test chooses the model folder it runs with.
+//
+// KORVELIN_UPDATE_GOLDEN=1 rewrites the expected files from this run.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "workspace/pdf_text.h"
+
+extern char** environ;
+
+namespace korvelin::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path kSource = KORVELIN_SOURCE_DIR;
+const fs::path kBinary = KORVELIN_BINARY_DIR;
+const fs::path kPdfFixtures = kSource / "tests" / "fixtures" / "pdf";
+const fs::path kModels = kSource / "tests" / "fixtures" / "models";
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string utf8(std::u32string_view s) {
+  std::string o;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      o += static_cast<char>(c);
+    } else if (c < 0x800) {
+      o += static_cast<char>(0xC0 | (c >> 6));
+      o += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      o += static_cast<char>(0xE0 | (c >> 12));
+      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      o += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      o += static_cast<char>(0xF0 | (c >> 18));
+      o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      o += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return o;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> n;
+  for (const auto& e : fs::directory_iterator(dir))
+    n.push_back(e.path().filename().string());
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `argv` in `cwd` without a display (so the console backend answers).
+ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd) {
+  static int counter = 0;
+  const fs::path base =
+      fs::temp_directory_path() /
+      ("korvelin-mask-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  const std::string out_path = base.string() + ".out";
+  const std::string err_path = base.string() + ".err";
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY="))
+      continue;
+    env_strings.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& s : env_strings)
+    envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_strings = args;
+  std::vector<char*> argv;
+  for (auto& s : argv_strings)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0666);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0666);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ProgramResult r;
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << argv_strings[0] << ": " << std::strerror(rc);
+    return r;
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  fs::remove(out_path);
+  fs::remove(err_path);
+  return r;
+}
+
+class MaskE2e : public ::testing::Test {
+ protected:
+  static fs::path root_;
+
+  // A copy of the program with the runtime beside it and, when `model` is
+  // given, that folder as benim_modelim; `config` replaces its config.json.
+  static fs::path app(const std::string& name, const fs::path& model, const fs::path& config = {}) {
+    const fs::path dir = root_ / name;
+    if (fs::exists(dir / "korvelin"))
+      return dir / "korvelin";
+    fs::create_directories(dir);
+    // A hard link where the file system allows it: the program is large.
+    std::error_code ec;
+    fs::create_hard_link(kBinary / "korvelin", dir / "korvelin", ec);
+    if (ec)
+      fs::copy_file(kBinary / "korvelin", dir / "korvelin");
+    fs::copy_file(kBinary / "libonnxruntime.so.1", dir / "libonnxruntime.so.1");
+    if (!model.empty()) {
+      fs::copy(model, dir / "benim_modelim", fs::copy_options::recursive);
+      if (!config.empty())
+        fs::copy_file(config, dir / "benim_modelim" / "config.json",
+                      fs::copy_options::overwrite_existing);
+    }
+    fs::permissions(root_, fs::perms::all, fs::perm_options::add);
+    return dir / "korvelin";
+  }
+  static fs::path tiny_app() { return app("tiny", kModels / "tiny"); }
+
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("korvelin-mask-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(root_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  void SetUp() override {
+    work_ = root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(work_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& e : fs::recursive_directory_iterator(work_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(work_, ec);
+  }
+
+  fs::path work_;
+};
+
+fs::path MaskE2e::root_;
+
+bool update_golden() {
+  const char* v = std::getenv("KORVELIN_UPDATE_GOLDEN");
+  return v != nullptr && std::string(v) == "1";
+}
+
+void expect_golden(const std::string& actual, const fs::path& golden) {
+  if (update_golden())
+    write_file(golden, actual);
+  EXPECT_EQ(actual, read_file(golden)) << golden;
+}
+
+std::string box(const std::string& kind, const std::string& title, const std::string& text) {
+  return "== " + kind + ": " + title + "\n" + text + "\n==\n";
+}
+
+TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "kira.pdf");
+  const ProgramResult mask = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  EXPECT_EQ(mask.status, 0);
+  EXPECT_EQ(mask.out, "");
+  EXPECT_EQ(mask.err, ".. AI İçin Hazırlanıyor\n" +
+                          box("info", "Başarılı",
+                              "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                              "Metadata JSON: kira_metadata.json"));
+  EXPECT_EQ(names_in(work_),
+            (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json"}));
+  expect_golden(read_file(work_ / "kira_metadata.json"), kPdfFixtures / "kisiler.metadata.json");
+  const std::string masked = utf8(workspace::extract_pdf_text(work_ / "kira_masked.pdf"));
+  expect_golden(masked, kPdfFixtures / "kisiler.masked.txt");
+
+  // Started on the masked PDF, like the context menu allows.
+  const ProgramResult unmask =
+      run({tiny_app().string(), "unmask", (work_ / "kira_masked.pdf").string()}, work_);
+  EXPECT_EQ(unmask.status, 0);
+  EXPECT_EQ(unmask.out, "");
+  EXPECT_EQ(unmask.err, ".. Geri Yükleniyor\n" +
+                            box("info", "Başarılı",
+                                "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n"
+                                "kira_unmasked.pdf"));
+  const std::string restored = utf8(workspace::extract_pdf_text(work_ / "kira_unmasked.pdf"));
+  expect_golden(restored, kPdfFixtures / "kisiler.unmasked.txt");
+  // No code is left, and every entity of the metadata document is back.
+  EXPECT_EQ(restored.find('['), std::string::npos) << restored;
+  for (const char* value : {"Ayşe Yıldız", "Acme Holding", "ayse.yildiz@ornek.com.tr",
+                            "0532 123 45 67", "+90 544 765 43 21", "12.03.2024", "5 Mayıs 2024",
+                            "Mehmet", "Ankara", "İzmir", "Sok. No: 5"})
+    EXPECT_THAT(restored, HasSubstr(value));
+  EXPECT_EQ(names_in(work_), (std::vector<std::string>{"kira.pdf", "kira_masked.pdf",
+                                                       "kira_metadata.json", "kira_unmasked.pdf"}));
+}
+
+// Each failure gives its box and leaves nothing half-written: the folder
+// holds what it held before, plus the log where one is due.
+TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {
+  const fs::path damaged = app("damaged", kModels / "tiny", kModels / "configs" / "damaged.json");
+  const fs::path no_model = app("no_model", fs::path());
+  const struct {
+    const char* name;
+    fs::path program;
+    std::string input;  // created in the case's folder
+    std::string box_start;
+    bool log;
+  } cases[] = {
+      {"a folder as the path", tiny_app(), "klasor.pdf",
+       "== error: Hata\nİşlem sırasında hata oluştu:\nFzError", true},
+      {"a missing model folder", no_model, "kira.pdf",
+       "== error: Hata\nİşlem sırasında hata oluştu:\n", true},
+      {"a damaged config.json", damaged, "kira.pdf",
+       "== error: Hata\nİşlem sırasında hata oluştu:\nJsonParseError: ", true},
+      {"a file that is no PDF", tiny_app(), "metin.pdf",
+       "== error: Hata\nİşlem sırasında hata oluştu:\nFzError", true},
+      {"a masked PDF", tiny_app(), "kira_masked.pdf",
+       box("error", "Hata",
+           "'kira_masked.pdf' zaten maskelenmiş bir dosya.\n\nMaskelemek için orijinal dosyayı "
+           "seçin:\nkira.pdf"),
+       false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = work_ / std::to_string(i++);
+    fs::create_directories(dir);
+    if (c.input == "klasor.pdf") {
+      fs::create_directory(dir / c.input);
+    } else if (c.input == "metin.pdf") {
+      write_file(dir / c.input, "Bu bir PDF değil.\n");
+    } else {
+      fs::copy_file(kPdfFixtures / "kisiler.pdf", dir / c.input);
+    }
+    // An earlier pair stays untouched.
+    if (c.input != "klasor.pdf") {
+      write_file(dir / "kira_metadata.json", "eski anahtar");
+      if (c.input != "kira_masked.pdf")
+        write_file(dir / "kira_masked.pdf", "eski maskeli");
+      write_file(dir / "metin_metadata.json", "eski anahtar");
+    }
+    const std::vector<std::string> before = names_in(dir);
+    const ProgramResult r = run({c.program.string(), "mask", (dir / c.input).string()}, dir);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_THAT(r.err,
+                StartsWith((c.input == "kira_masked.pdf" ? "" : ".. AI İçin Hazırlanıyor\n") +
+                           c.box_start));
+    std::vector<std::string> expected = before;
+    if (c.log) {
+      EXPECT_THAT(r.err, HasSubstr("\n\nAyrıntılı hata kaydı:\n" +
+                                   (dir / "korvelin_error.log").string() + "\n==\n"));
+      expected.push_back("korvelin_error.log");
+      std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(names_in(dir), expected);
+    if (c.input != "klasor.pdf") {
+      EXPECT_EQ(read_file(dir / "kira_metadata.json"), "eski anahtar");
+    }
+  }
+}
+
+// A folder that cannot be written: the metadata write fails and so does the
+// log. Run as an unprivileged user when the tests run as root, where the
+// folder's mode would not stop a write.
+TEST_F(MaskE2e, AReadOnlyFolderFailsAtTheWriteAndSaysTheLogWasNotWritten) {
+  const fs::path dir = work_ / "salt_okunur";
+  fs::create_directories(dir);
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", dir / "kira.pdf");
+  fs::permissions(dir / "kira.pdf",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(work_, fs::perms::all, fs::perm_options::add);
+  std::vector<std::string> argv = {tiny_app().string(), "mask", (dir / "kira.pdf").string()};
+  if (::geteuid() == 0) {
+    if (!fs::exists("/usr/bin/setpriv"))
+      GTEST_SKIP() << "root without setpriv";
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  const ProgramResult r = run(argv, root_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.err, StartsWith(".. AI İçin Hazırlanıyor\n== error: Hata\nİşlem sırasında hata "
+                                "oluştu:\nOSError: "));
+  EXPECT_THAT(r.err, HasSubstr("\n\nAyrıntılı hata kaydı:\n(log dosyası yazılamadı)\n==\n"));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"kira.pdf"});
+}
+
+}  // namespace
+}  // namespace korvelin::e2e
