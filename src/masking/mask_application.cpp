@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -98,28 +99,27 @@ text::Regex pair_pattern(std::u32string_view alias) {
   return text::Regex(p);
 }
 
-struct Placed {
-  std::u32string text;
-  std::vector<std::pair<std::size_t, std::size_t>> codes;  // [start, end) in `text`
-};
+using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
 
-Placed apply_pair(std::u32string_view text, const Pair& pair) {
-  Placed out;
+// Replaces every match of the pair in `text`, building the result in `out`
+// (whose storage is reused from pair to pair) and recording where the codes
+// now stand. Returns false, leaving `out` alone, when nothing matched.
+bool apply_pair(std::u32string_view text, const Pair& pair, std::u32string& out, Spans& codes) {
   const auto matches = pair_pattern(pair.alias).find_all(text);
   if (matches.empty()) {
-    out.text.assign(text);
-    return out;
+    return false;
   }
-  out.text.reserve(text.size());
+  out.clear();
+  codes.clear();
   std::size_t last = 0;
   for (const auto& m : matches) {
-    out.text.append(text.substr(last, m.start - last));
-    out.codes.emplace_back(out.text.size(), out.text.size() + pair.mask.size());
-    out.text.append(pair.mask);
+    out.append(text.substr(last, m.start - last));
+    codes.emplace_back(out.size(), out.size() + pair.mask.size());
+    out.append(pair.mask);
     last = m.end;
   }
-  out.text.append(text.substr(last));
-  return out;
+  out.append(text.substr(last));
+  return true;
 }
 
 // Aho-Corasick automaton over the aliases. It tells which aliases occur in a
@@ -165,12 +165,18 @@ class AliasIndex {
     std::vector<std::size_t> outputs;
   };
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr char32_t kRootTableSize = 0x10000;
 
   static std::uint64_t key(std::uint32_t node, char32_t c) {
     return (static_cast<std::uint64_t>(node) << 32) | c;
   }
 
   std::uint32_t child(std::uint32_t node, char32_t c) const {
+    // Most characters of a text leave the automaton at the root: a table
+    // answers those without hashing.
+    if (node == 0 && c < kRootTableSize) {
+      return root_[c];
+    }
     auto it = edges_.find(key(node, c));
     return it == edges_.end() ? kNone : it->second;
   }
@@ -207,6 +213,11 @@ class AliasIndex {
       children[static_cast<std::uint32_t>(k >> 32)].emplace_back(
           static_cast<char32_t>(k & 0xffffffffu), target);
     }
+    for (const auto& [c, target] : children[0]) {
+      if (c < kRootTableSize) {
+        root_[c] = target;
+      }
+    }
     std::vector<std::uint32_t> queue;
     for (const auto& [c, target] : children[0]) {
       nodes_[target].fail = 0;
@@ -237,6 +248,7 @@ class AliasIndex {
 
   std::vector<Node> nodes_;
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;
+  std::vector<std::uint32_t> root_ = std::vector<std::uint32_t>(kRootTableSize, kNone);
   std::vector<bool> present_;
   std::size_t max_length_ = 0;
 };
@@ -251,17 +263,18 @@ std::u32string apply_masking_from_json(std::u32string_view input, const Json& do
   }
   AliasIndex index(pairs);
   index.scan(text);
+  std::u32string next;
+  Spans codes;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (!index.present(i)) {
+    if (!index.present(i) || !apply_pair(text, pairs[i], next, codes)) {
       continue;
     }
-    Placed placed = apply_pair(text, pairs[i]);
-    text = std::move(placed.text);
+    text.swap(next);
     // Text that no replacement touched was scanned before. A new occurrence of
     // an alias must overlap a placed code or the join around it, so scanning a
     // window of the longest alias length around each code finds them all.
     const std::size_t reach = index.max_length() - 1;
-    for (const auto& [start, end] : placed.codes) {
+    for (const auto& [start, end] : codes) {
       const std::size_t from = start > reach ? start - reach : 0;
       const std::size_t to = std::min(text.size(), end + reach);
       index.scan(std::u32string_view(text).substr(from, to - from));
@@ -272,8 +285,12 @@ std::u32string apply_masking_from_json(std::u32string_view input, const Json& do
 
 std::u32string apply_masking_from_json_unfiltered(std::u32string_view input, const Json& document) {
   std::u32string text(input);
+  std::u32string next;
+  Spans codes;
   for (const Pair& pair : replacement_list(document)) {
-    text = apply_pair(text, pair).text;
+    if (apply_pair(text, pair, next, codes)) {
+      text.swap(next);
+    }
   }
   return text;
 }
