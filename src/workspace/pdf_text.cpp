@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/error.h"
 
@@ -243,6 +244,24 @@ Glyph glyph_of(fz_context* ctx, fz_font* font, char32_t c) {
   return g;
 }
 
+// Glyph lookups of one rendering, once per distinct character: a document
+// uses few distinct characters, and each is set many times.
+class GlyphCache {
+ public:
+  GlyphCache(fz_context* ctx, fz_font* font) : ctx_(ctx), font_(font) {}
+  const Glyph& get(char32_t c) {
+    auto it = cache_.find(c);
+    if (it == cache_.end())
+      it = cache_.emplace(c, glyph_of(ctx_, font_, c)).first;
+    return it->second;
+  }
+
+ private:
+  fz_context* ctx_;
+  fz_font* font_;
+  std::unordered_map<char32_t, Glyph> cache_;
+};
+
 // Spans [begin, end) of the mask codes in `line`: "[", a category of
 // capitals, digits and underscores that starts with a capital, "_", digits, "]".
 std::vector<std::pair<std::size_t, std::size_t>> mask_code_spans(std::u32string_view line) {
@@ -325,7 +344,7 @@ void wrap_paragraph(std::u32string_view para, double width_mm, const Advance& ad
   }
 }
 
-std::vector<std::u32string> wrap_lines(fz_context* ctx, fz_font* font, std::u32string_view text) {
+std::vector<std::u32string> wrap_lines(GlyphCache& cache, std::u32string_view text) {
   constexpr double width_mm = TextPdfLayout::page_width_mm - 2 * TextPdfLayout::margin_mm;
   std::vector<std::u32string> lines;
   std::size_t pos = 0;
@@ -337,7 +356,7 @@ std::vector<std::u32string> wrap_lines(fz_context* ctx, fz_font* font, std::u32s
     glyphs.clear();
     glyphs.reserve(para.size());
     for (char32_t c : para)
-      glyphs.push_back(glyph_of(ctx, font, c));
+      glyphs.push_back(cache.get(c));
     wrap_paragraph(
         para, width_mm, [&](std::size_t i) { return glyphs[i].advance_mm; }, lines);
     if (nl == std::u32string_view::npos)
@@ -386,7 +405,7 @@ fz_buffer* new_buffer(fz_context* ctx) {
 }
 
 // One page: the given lines from the top margin down.
-void write_page(fz_context* ctx, fz_document_writer* writer, fz_font* font,
+void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
                 const std::u32string* first, const std::u32string* last) {
   constexpr double mm = kPointsPerMm;
   const fz_rect mediabox = {0, 0, static_cast<float>(TextPdfLayout::page_width_mm * mm),
@@ -409,7 +428,7 @@ void write_page(fz_context* ctx, fz_document_writer* writer, fz_font* font,
         top + TextPdfLayout::line_height_mm / 2 + 0.3 * TextPdfLayout::font_size_pt / mm;
     double x = TextPdfLayout::margin_mm;
     for (char32_t c : *line) {
-      const Glyph g = glyph_of(ctx, font, c);
+      const Glyph& g = cache.get(c);
       placed.push_back({g.font, g.gid, static_cast<int>(c), static_cast<float>(x * mm),
                         static_cast<float>(baseline * mm)});
       x += g.advance_mm;
@@ -492,7 +511,8 @@ std::vector<std::u32string> wrap_text_lines(
   Context context;
   fz_context* ctx = context.get();
   Font font{ctx, load_font(ctx, truetype_font)};
-  return wrap_lines(ctx, font.font, text);
+  GlyphCache cache(ctx, font.font);
+  return wrap_lines(cache, text);
 }
 
 std::string render_text_pdf(std::u32string_view text,
@@ -500,7 +520,8 @@ std::string render_text_pdf(std::u32string_view text,
   Context context;
   fz_context* ctx = context.get();
   Font font{ctx, load_font(ctx, truetype_font)};
-  const std::vector<std::u32string> lines = wrap_lines(ctx, font.font, text);
+  GlyphCache cache(ctx, font.font);
+  const std::vector<std::u32string> lines = wrap_lines(cache, text);
 
   constexpr auto lines_per_page =
       static_cast<std::size_t>((TextPdfLayout::page_height_mm - 2 * TextPdfLayout::margin_mm) /
@@ -511,7 +532,7 @@ std::string render_text_pdf(std::u32string_view text,
     std::size_t i = 0;
     do {
       const std::size_t n = std::min(lines_per_page, lines.size() - i);
-      write_page(ctx, writer.writer, font.font, lines.data() + i, lines.data() + i + n);
+      write_page(ctx, writer.writer, cache, lines.data() + i, lines.data() + i + n);
       i += n;
     } while (i < lines.size());
     close_writer(ctx, writer.writer);

@@ -94,7 +94,7 @@ std::u32string round_trip(std::u32string_view text, bool truetype, const fs::pat
 // ---- extraction of PDFs made by other producers ----
 
 TEST(ExtractPdfText, FixturesFromGhostscriptGiveMuPdfsTextPerPage) {
-  for (const char* name : {"turkce_sozlesme", "taranmis_uc_sayfa"}) {
+  for (const char* name : {"turkce_sozlesme", "taranmis_uc_sayfa", "kisiler"}) {
     SCOPED_TRACE(name);
     const std::u32string text = extract_pdf_text(kFixtures / (std::string(name) + ".pdf"));
     EXPECT_EQ(utf8(text), read_file(kFixtures / (std::string(name) + ".expected.txt")));
