@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -263,6 +264,19 @@ std::string read_whole_file(const std::filesystem::path& file, bool& exists) {
   return text;
 }
 
+// A name of its own for every write, beside the file, so two processes
+// writing at once each rename a whole file into place.
+std::filesystem::path temporary_beside(const std::filesystem::path& file) {
+  std::random_device random;
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "%08x%08x", static_cast<unsigned>(random()),
+                static_cast<unsigned>(random()));
+  std::filesystem::path name = ".";
+  name += file.filename();
+  name += std::string(".") + suffix + ".tmp";
+  return file.parent_path() / name;
+}
+
 // Writes the whole file next to its final place, then renames it there, so
 // a reader sees the old file or the new one and never a part.
 void replace_file(const std::filesystem::path& file, const std::string& text) {
@@ -270,8 +284,7 @@ void replace_file(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec)
     throw Error("OSError", "cannot create " + file.parent_path().string() + ": " + ec.message());
-  std::filesystem::path temp = file;
-  temp += ".tmp";
+  const std::filesystem::path temp = temporary_beside(file);
   std::FILE* f = std::fopen(temp.string().c_str(), "wb");
   if (!f)
     throw Error("OSError", "cannot write " + temp.string() + ": " + std::strerror(errno));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 #include "core/error.h"
@@ -114,13 +115,25 @@ std::string nautilus_script(const std::string& program, const Action& action) {
          action.word + " \"$file\"\n" + "done\n";
 }
 
+// A name of its own for every write, beside the file, so two processes
+// writing at once each rename a whole file into place.
+std::filesystem::path temporary_beside(const std::filesystem::path& file) {
+  std::random_device random;
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "%08x%08x", static_cast<unsigned>(random()),
+                static_cast<unsigned>(random()));
+  std::filesystem::path name = ".";
+  name += file.filename();
+  name += std::string(".") + suffix + ".tmp";
+  return file.parent_path() / name;
+}
+
 void write_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec)
     throw Error("OSError", "cannot create " + utf8(file.parent_path()) + ": " + ec.message());
-  std::filesystem::path temp = file;
-  temp += ".tmp";
+  const std::filesystem::path temp = temporary_beside(file);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f)
     throw Error("OSError", "cannot write " + utf8(temp) + ": " + std::strerror(errno));

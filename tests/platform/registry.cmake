@@ -1,6 +1,6 @@
 korvelin_add_test(registry_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
-  DEPS korvelin_registry)
+  DEPS korvelin_registry Threads::Threads)
 
 # The Windows backends (registry, process services, native UI) and the shell,
 # compiled and linked with the mingw-w64 cross compiler.

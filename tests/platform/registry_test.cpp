@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/error.h"
 
@@ -61,7 +62,11 @@ TEST(FileRegistry, WritesReadableRegFileAndKeepsWhatAKeyHolds) {
             "\n"
             "[HKEY_CURRENT_USER\\Software\\A\\B]\n"
             "@=\"default \\\"quoted\\\" C:\\\\x\"\n");
-  EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp"));
+  // Only the store itself is left in its folder.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{file});
 }
 
 TEST(FileRegistry, EveryTextRoundTrips) {
@@ -102,6 +107,27 @@ TEST(FileRegistry, KeyExistsAndDeleteTreeCoverDescendantsOnly) {
   const auto keys = read_registry_file(file);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].path, "Software\\MenuMore");
+}
+
+// Writers that race may lose each other's values, but the file they leave is
+// always one of the whole files that one of them wrote.
+TEST(FileRegistry, WritersAtOnceNeverLeaveADamagedFile) {
+  TempDir dir;
+  const auto file = dir.path() / "registry.reg";
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 6; ++w) {
+    writers.emplace_back([&, w] {
+      auto registry = make_file_registry(file);
+      for (int i = 0; i < 15; ++i)
+        registry->set_string("Writer" + std::to_string(w), "v" + std::to_string(i), "x");
+    });
+  }
+  for (auto& t : writers)
+    t.join();
+  const auto keys = read_registry_file(file);
+  EXPECT_FALSE(keys.empty());
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path(), file);
 }
 
 TEST(FileRegistry, RejectsInvalidKeys) {
