@@ -1,6 +1,5 @@
 #include "detect/patterns.h"
 
-#include <optional>
 #include <unordered_set>
 
 #include "text/regex.h"
@@ -16,6 +15,9 @@ using text::RegexFlags;
 struct Patterns {
   Regex email{kEmailPattern, {.ignore_case = true, .dot_all = false}};
   Regex phone{kPhonePattern, {}};
+  // The part of a phone number after its prefix; a match starts at most four characters
+  // (a plus sign, 90 and a whitespace character) before it.
+  Regex phone_core{U"5\\d{2}\\s?\\d{3}\\s?\\d{2}\\s?\\d{2}", {}};
   Regex address{std::u32string(kAddressCues) + U".*?" + std::u32string(kAddressTerminators),
                 {.ignore_case = true, .dot_all = true}};
   Regex address_end{kAddressTerminators, {.ignore_case = true, .dot_all = true}};
@@ -28,6 +30,59 @@ struct Patterns {
   }
 };
 
+constexpr std::size_t kPhonePrefixMax = 4;
+
+// The characters of an e-mail address's local part: [a-zA-Z0-9._%+-] with case ignored,
+// which adds İ, ı, ſ and the Kelvin sign to the ASCII letters.
+bool is_local_part_char(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+         c == U'.' || c == U'_' || c == U'%' || c == U'+' || c == U'-' || c == 0x130 ||
+         c == 0x131 || c == 0x17F || c == 0x212A;
+}
+
+// The same matches as email.find_all, found from the at signs: every match holds exactly
+// one, right after a run of local-part characters, so the search only runs from the start
+// of such a run, and never past the at sign, instead of from every letter of the text.
+std::vector<Match> email_matches(const Patterns& p, std::u32string_view text) {
+  std::vector<Match> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find(U'@', from);
+    if (at == std::u32string_view::npos)
+      break;
+    std::size_t run = at;
+    while (run > from && is_local_part_char(text[run - 1]))
+      --run;
+    // A match that starts at or before this at sign contains it.
+    const auto m = run < at ? p.email.search(text, run, at - 1) : std::nullopt;
+    if (m) {
+      out.push_back(*m);
+      from = m->end;
+    } else {
+      from = at + 1;
+    }
+  }
+  return out;
+}
+
+// The same matches as phone.find_all: the first match at or after `from` starts at most
+// kPhonePrefixMax characters before the first place from which the rest of the number
+// matches, so the full pattern is only tried from there.
+std::vector<Match> phone_matches(const Patterns& p, std::u32string_view text) {
+  std::vector<Match> out;
+  std::size_t from = 0;
+  while (auto core = p.phone_core.search(text, from)) {
+    const std::size_t start =
+        core->start >= from + kPhonePrefixMax ? core->start - kPhonePrefixMax : from;
+    const auto m = p.phone.search(text, start);
+    if (!m)
+      break;  // cannot happen: the full pattern matches where its core does
+    out.push_back(*m);
+    from = m->end;
+  }
+  return out;
+}
+
 // The distinct matched strings in order of first appearance.
 std::vector<std::u32string_view> distinct(std::u32string_view text,
                                           const std::vector<Match>& matches) {
@@ -39,28 +94,6 @@ std::vector<std::u32string_view> distinct(std::u32string_view text,
       out.push_back(s);
   }
   return out;
-}
-
-// The last offset at which an address terminator can start, if any. A match of the address
-// pattern starts before its terminator, so no match can start later; telling PCRE2 so stops
-// each cue that no terminator follows from scanning on to the end of the text.
-std::optional<std::size_t> last_terminator_start(const Patterns& p, std::u32string_view text) {
-  std::optional<Match> last;
-  std::size_t from = 0;
-  while (auto m = p.address_end.search(text, from)) {
-    last = m;
-    from = m->end;
-    if (m->end == m->start)
-      ++from;
-  }
-  if (!last)
-    return std::nullopt;
-  // Every start from last->end on was tried; starts inside the last match were skipped.
-  for (std::size_t pos = last->end; pos-- > last->start + 1;) {
-    if (p.address_end.match_at(text, pos))
-      return pos;
-  }
-  return last->start;
 }
 
 void append(std::vector<PatternMatch>& out, std::u32string_view category,
@@ -79,9 +112,12 @@ void append(std::vector<PatternMatch>& out, std::u32string_view category,
 std::vector<PatternMatch> advanced_regex_parser(std::u32string_view text) {
   const Patterns& p = Patterns::get();
   std::vector<PatternMatch> out;
-  append(out, U"EPOSTA", distinct(text, p.email.find_all(text)), false);
-  append(out, U"TELEFON", distinct(text, p.phone.find_all(text)), true, 10);
-  if (auto limit = last_terminator_start(p, text)) {
+  append(out, U"EPOSTA", distinct(text, email_matches(p, text)), false);
+  append(out, U"TELEFON", distinct(text, phone_matches(p, text)), true, 10);
+  // A match of the address pattern starts before its terminator, so none starts after the
+  // last place where a terminator can start. Telling PCRE2 so stops each cue that no
+  // terminator follows from scanning on to the end of the text, once per cue.
+  if (auto limit = p.address_end.last_match_start(text)) {
     append(out, U"ADRES", distinct(text, p.address.find_all(text, *limit)), true);
   }
   append(out, U"TARIH", distinct(text, p.date.find_all(text)), true);

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -146,6 +147,37 @@ std::optional<Match> Regex::search(std::u32string_view text, std::size_t from,
 
 std::optional<Match> Regex::match_at(std::u32string_view text, std::size_t pos) const {
   return impl_->run(text, pos, PCRE2_ANCHORED, kNoLimit);
+}
+
+std::optional<std::size_t> Regex::last_match_start(std::u32string_view text) const {
+  // Window [lo, hi] of start offsets, moving from the end of the text towards its start.
+  std::size_t hi = text.size();
+  std::size_t width = 4096;
+  for (;;) {
+    const std::size_t lo = hi > width ? hi - width : 0;
+    std::optional<Match> last;
+    std::size_t from = lo;
+    while (from <= hi) {
+      auto m = impl_->run(text, from, 0, hi);
+      if (!m)
+        break;
+      last = m;
+      from = m->end > m->start ? m->end : m->start + 1;
+    }
+    if (last) {
+      // Starts inside the last match were skipped by the scan; the later windows were tried.
+      const std::size_t top = std::min(hi, last->end == 0 ? 0 : last->end - 1);
+      for (std::size_t pos = top; pos > last->start; --pos) {
+        if (impl_->run(text, pos, PCRE2_ANCHORED, kNoLimit))
+          return pos;
+      }
+      return last->start;
+    }
+    if (lo == 0)
+      return std::nullopt;
+    hi = lo - 1;
+    width *= 2;
+  }
 }
 
 std::vector<Match> Regex::find_all(std::u32string_view text) const {

@@ -46,6 +46,11 @@ class Regex {
   // The match that starts exactly at `pos`, if any (context before `pos` still counts).
   std::optional<Match> match_at(std::u32string_view text, std::size_t pos) const;
 
+  // The largest offset at which a match starts, overlapping matches included; nullopt when
+  // there is none. Searches backwards in growing windows, so it costs little when a match
+  // lies near the end.
+  std::optional<std::size_t> last_match_start(std::u32string_view text) const;
+
   // All non-overlapping matches from left to right (Python's finditer).
   std::vector<Match> find_all(std::u32string_view text) const;
   // As find_all, limited to matches that start at or before `last_start`.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -57,6 +58,27 @@ const Ranges& space_ranges() {
   static const Ranges r = {{0x09, 0x0D},     {0x1C, 0x20},     {0x85, 0x85},     {0xA0, 0xA0},
                            {0x1680, 0x1680}, {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F},
                            {0x205F, 0x205F}, {0x3000, 0x3000}};
+  return r;
+}
+
+// The decimal digits (general category Nd) of Unicode 14.0, the version of the reference
+// engine. Written out as ranges rather than \p{Nd} so that PCRE2 can work out which
+// characters a match may start with and skip the others quickly.
+const Ranges& digit_ranges() {
+  static const Ranges r = [] {
+    Ranges out;
+    const UVersionInfo newest = {14, 0, 0, 0};
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+      if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER)
+        continue;
+      UVersionInfo age;
+      u_charAge(c, age);
+      if (std::memcmp(age, newest, sizeof age) > 0)
+        continue;
+      out.emplace_back(static_cast<char32_t>(c), static_cast<char32_t>(c));
+    }
+    return normalised(std::move(out));
+  }();
   return r;
 }
 
@@ -232,15 +254,29 @@ void append_set(std::u32string& out, const Ranges& r) {
   out.push_back(U']');
 }
 
-std::u32string space_class(bool negated) {
+std::u32string ranges_class(const Ranges& r, bool negated) {
   std::u32string out = negated ? U"[^" : U"[";
-  append_ranges(out, space_ranges());
+  append_ranges(out, r);
   out.push_back(U']');
   return out;
 }
 
-std::u32string boundary(bool negated) {
+std::u32string space_class(bool negated) {
+  return ranges_class(space_ranges(), negated);
+}
+
+// \b (or \B when negated) as look-arounds over the word class. When the character before
+// or after is known to be a word character (the \b of \b\d), one look-around is enough, and
+// a pattern that starts with a look-behind still lets PCRE2 skip to its possible first
+// characters.
+std::u32string boundary(bool negated, bool word_before, bool word_after) {
   const std::u32string& w = kWordClass;
+  if (word_before && word_after)
+    return negated ? U"" : U"(?!)";
+  if (word_before)
+    return (negated ? U"(?=" : U"(?!") + w + U")";
+  if (word_after)
+    return (negated ? U"(?<=" : U"(?<!") + w + U")";
   if (!negated)
     return U"(?:(?<=" + w + U")(?!" + w + U")|(?<!" + w + U")(?=" + w + U"))";
   // Like the reference engine, \B never matches in an empty text.
@@ -290,15 +326,49 @@ class Translator {
   }
 
   void parse_sequence() {
+    last_word_ = false;
     while (!at_end() && peek() != U'|' && peek() != U')') {
       const std::size_t atom_pos = i_;
+      atom_word_ = false;
       const Atom kind = parse_atom();
       if (kind == Atom::None)
         continue;
+      quantifier_min_ = 1;
       if (parse_quantifier(kind, atom_pos) && !at_end() && starts_quantifier()) {
         fail(p_, i_, "multiple repeat");
       }
+      // An assertion consumes nothing: the character before the position stays the same.
+      if (kind != Atom::Assertion)
+        last_word_ = atom_word_ && quantifier_min_ > 0;
     }
+    last_word_ = false;
+  }
+
+  // Whether a character that surely is a word character comes next: \d, \w or a plain letter
+  // or digit, not made optional by its quantifier. Errs on the side of "no".
+  bool next_atom_is_word() const {
+    std::size_t j = i_;
+    if (j + 1 < p_.size() && p_[j] == U'\\' && (p_[j + 1] == U'd' || p_[j + 1] == U'w')) {
+      j += 2;
+    } else if (j < p_.size() && is_plain_word_literal(p_[j])) {
+      j += 1;
+    } else {
+      return false;
+    }
+    if (j >= p_.size())
+      return true;
+    if (p_[j] == U'?' || p_[j] == U'*')
+      return false;
+    if (p_[j] == U'{')
+      return j + 1 < p_.size() && p_[j + 1] >= U'1' && p_[j + 1] <= U'9';
+    return true;
+  }
+
+  // A letter or digit of the Latin scripts, written as itself; its case variants under
+  // ignore_case are letters too.
+  static bool is_plain_word_literal(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+           c == U'_' || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
   }
 
   bool starts_quantifier() {
@@ -358,11 +428,13 @@ class Translator {
     std::u32string q;
     if (c == U'*' || c == U'+' || c == U'?') {
       q.push_back(c);
+      quantifier_min_ = c == U'+' ? 1 : 0;
       ++i_;
     } else if (c == U'{') {
       auto braces = read_braces();
       if (!braces)
         return false;
+      quantifier_min_ = braces->first;
       q = U"{" + number(braces->first);
       if (!braces->second || *braces->second != braces->first) {
         q += U",";
@@ -425,6 +497,7 @@ class Translator {
       default:
         ++i_;
         emit_literal(c);
+        atom_word_ = is_plain_word_literal(c);
         return Atom::Repeatable;
     }
   }
@@ -572,10 +645,11 @@ class Translator {
     ++i_;
     switch (c) {
       case U'd':
-        out_ += U"\\p{Nd}";
+        out_ += ranges_class(digit_ranges(), false);
+        atom_word_ = true;
         return Atom::Repeatable;
       case U'D':
-        out_ += U"\\P{Nd}";
+        out_ += ranges_class(digit_ranges(), true);
         return Atom::Repeatable;
       case U's':
         out_ += space_class(false);
@@ -585,15 +659,14 @@ class Translator {
         return Atom::Repeatable;
       case U'w':
         out_ += kWordClass;
+        atom_word_ = true;
         return Atom::Repeatable;
       case U'W':
         out_ += kNotWordClass;
         return Atom::Repeatable;
       case U'b':
-        out_ += boundary(false);
-        return Atom::Assertion;
       case U'B':
-        out_ += boundary(true);
+        out_ += boundary(c == U'B', last_word_, next_atom_is_word());
         return Atom::Assertion;
       case U'A':
         out_ += U"\\A";
@@ -714,13 +787,15 @@ class Translator {
       const Ranges rest = complement(space_ranges());
       members.insert(members.end(), rest.begin(), rest.end());
     }
+    if (items.digit)
+      members.insert(members.end(), digit_ranges().begin(), digit_ranges().end());
+    if (items.not_digit) {
+      const Ranges rest = complement(digit_ranges());
+      members.insert(members.end(), rest.begin(), rest.end());
+    }
     members = normalised(std::move(members));
     std::u32string body;
     append_ranges(body, members);
-    if (items.digit)
-      body += U"\\p{Nd}";
-    if (items.not_digit)
-      body += U"\\P{Nd}";
     if (items.word)
       body += U"\\p{L}\\p{N}_";
     if (!items.not_word) {
@@ -729,7 +804,7 @@ class Translator {
         out_ += negated ? U"\\p{Any}" : U"(?!)";
         return;
       }
-      if (!negated && !items.digit && !items.not_digit && !items.word) {
+      if (!negated && !items.word) {
         append_set(out_, members);
         return;
       }
@@ -758,6 +833,9 @@ class Translator {
   RegexFlags flags_;
   std::size_t i_ = 0;
   std::u32string out_;
+  bool atom_word_ = false;  // the atom just parsed matches one word character
+  bool last_word_ = false;  // the character before the current position is a word character
+  std::size_t quantifier_min_ = 1;
 };
 
 }  // namespace

@@ -20,8 +20,9 @@ bool is_continuation(unsigned char b) {
 }  // namespace
 
 std::u32string decode_utf8(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
+  // Never more code points than bytes: decode into a buffer of that size, then trim.
+  std::u32string out(bytes.size(), U'\0');
+  char32_t* o = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
@@ -33,15 +34,22 @@ std::u32string decode_utf8(std::string_view bytes) {
       if (chunk & 0x8080808080808080ULL)
         break;
       for (int k = 0; k < 8; ++k)
-        out.push_back(static_cast<char32_t>(p[i + k]));
+        o[k] = p[i + k];
+      o += 8;
       i += 8;
     }
     if (i >= n)
       break;
     const unsigned char b0 = p[i];
     if (b0 < 0x80) {
-      out.push_back(b0);
+      *o++ = b0;
       ++i;
+      continue;
+    }
+    // Two-byte sequences carry the Turkish letters: decode them without the general path.
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && is_continuation(p[i + 1])) {
+      *o++ = (static_cast<char32_t>(b0 & 0x1F) << 6) | (p[i + 1] & 0x3F);
+      i += 2;
       continue;
     }
     std::size_t len = 0;
@@ -79,9 +87,10 @@ std::u32string decode_utf8(std::string_view bytes) {
       fail_at(i, "encoded surrogate");
     if (cp > 0x10FFFF)
       fail_at(i, "value above U+10FFFF");
-    out.push_back(cp);
+    *o++ = cp;
     i += len;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

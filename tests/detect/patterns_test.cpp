@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,40 @@ TEST(AdvancedRegexParser, StartLimitLeavesAddressResultsUnchanged) {
         expected.push_back(w);
     }
     EXPECT_EQ(words_of(U"ADRES", t), expected) << text::encode_utf8(t);
+  }
+}
+
+TEST(AdvancedRegexParser, SearchShortcutsLeaveResultsUnchanged) {
+  struct Case {
+    std::u32string_view category;
+    std::u32string pattern;
+    bool ignore_case;
+    std::u32string text;
+  };
+  const std::u32string email(kEmailPattern);
+  const std::u32string phone(kPhonePattern);
+  const Case cases[] = {
+      {U"EPOSTA", email, true, U"a@b.c@d.ef x@@y.com ab@cd.ef@gh.ij @ab.cd"},
+      {U"EPOSTA", email, true, U"şş@ab.cd İı@ſK.com. a.b-c+d%e_f@x-y.zz@q"},
+      {U"EPOSTA", email, true, U"ali@ veli@a.b ali@a.bc@d.ef.gh"},
+      {U"TELEFON", phone, false, U"+90 5321234567  5321234567 905321234567"},
+      {U"TELEFON", phone, false, U"0 0 532 123 45 67 +9005321234567 +90\n5321234567"},
+      {U"TELEFON", phone, false, U"55555555555555555555 5 5321234567"},
+  };
+  for (const Case& c : cases) {
+    Words expected;
+    for (const auto& m : text::Regex(c.pattern, {c.ignore_case, false}).find_all(c.text)) {
+      std::u32string w = c.text.substr(m.start, m.end - m.start);
+      if (c.category == U"TELEFON")
+        w = text::strip(w);
+      expected.push_back(w);
+    }
+    Words got = words_of(c.category, c.text);
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    std::sort(got.begin(), got.end());
+    got.erase(std::unique(got.begin(), got.end()), got.end());
+    EXPECT_EQ(got, expected) << text::encode_utf8(c.text);
   }
 }
 

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Throughput of the pattern detectors against python3's re, in one run.
+
+Usage: tools/bench/patterns/run.py BUILD_DIR   (after building korvelin_bench_patterns)
+
+Generates Turkish text of 1 MB and 10 MB (fixed seed), times our decoding plus all four
+detectors (best of several runs) and Python reading the same file and running the same four
+patterns the same way, and prints the ratio. Then compares our time on a text with 10,000
+address cues that no terminator follows with a text of the same size without cues.
+"""
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+DETECTORS = [
+    (r"[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}", re.IGNORECASE, False, 0),
+    (r"(?:\+?90\s?|0?\s?)?5\d{2}\s?\d{3}\s?\d{2}\s?\d{2}", 0, True, 10),
+    (r"(?:Mah\.|Mahallesi|Sok\.|Sokak|Cad\.|Caddesi|Bulvarı).*?"
+     r"(?:No\s?:\s?\d+|\b\d{5}\b|[İi]STANBUL|[Aa]NKARA|[İi]ZMİR|[Bb]ursa|[Aa]dana)",
+     re.IGNORECASE | re.DOTALL, True, 0),
+    (r"\b\d{1,2}[./-]\d{1,2}[./-]\d{2,4}\b|\b\d{1,2}\s(?:Ocak|Şubat|Mart|Nisan|Mayıs|"
+     r"Haziran|Temmuz|Ağustos|Eylül|Ekim|Kasım|Aralık)\s\d{4}\b", re.IGNORECASE, True, 0),
+]
+
+WORDS = ("ve bir bu için ile olarak daha çok gibi sonra kadar şirket sözleşme taraflar madde "
+         "müşteri hizmet ödeme tarihinde yapılacak işbu belge göre gerekli bilgi ağustos "
+         "değişiklik güvenlik çalışan yönetim kurulu karar toplantı ürün fiyat teslim süre "
+         "İstanbul'da Ankara'daki Ahmet Yılmaz Ayşe Demir Mehmet Öztürk Şule Çelik Gökhan "
+         "Işık İlknur ığdır öğrenci üniversite müdürlüğü başvuru dilekçe numaralı").split()
+ENTITIES = ["ahmet.yilmaz@ornek.com.tr", "0532 123 45 67", "+90 505 987 65 43",
+            "Atatürk Mah. Gül Sok. No: 5 Kadıköy/İstanbul", "Deneme Caddesi 34710 Kadıköy",
+            "12.05.2023", "15 Ocak 2023", "3 Mayıs 2021", "01/02/2024"]
+
+
+def turkish_text(size, seed):
+    rnd = random.Random(seed)
+    parts, length = [], 0
+    while length < size:
+        sentence = [rnd.choice(WORDS) for _ in range(rnd.randint(6, 18))]
+        if rnd.random() < 0.3:
+            sentence.insert(rnd.randrange(len(sentence)), rnd.choice(ENTITIES))
+        s = " ".join(sentence).capitalize() + (".\n" if rnd.random() < 0.2 else ". ")
+        parts.append(s)
+        length += len(s.encode("utf-8"))
+    return "".join(parts).encode("utf-8")[:size].decode("utf-8", "ignore")
+
+
+def python_detectors(path):
+    compiled = [(re.compile(p, f), strip, n) for p, f, strip, n in DETECTORS]
+    start = time.perf_counter()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    records = 0
+    for pattern, strip, min_len in compiled:
+        for found in set(m.group() for m in pattern.finditer(text)):
+            word = found.strip() if strip else found
+            if len(word) >= min_len:
+                records += 1
+    return time.perf_counter() - start, records
+
+
+def ours(binary, path, runs):
+    out = subprocess.run([binary, path, str(runs)], check=True, capture_output=True, text=True)
+    result = json.loads(out.stdout)
+    return result["seconds"], result["records"]
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    binary = os.path.join(build, "tools", "bench", "patterns", "korvelin_bench_patterns")
+    print(f"cores (nproc): {os.cpu_count()}")
+    with tempfile.TemporaryDirectory() as tmp:
+        for mb in (1, 10):
+            path = os.path.join(tmp, f"text_{mb}mb.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(turkish_text(mb * 1_000_000, seed=mb))
+            our_s, our_n = ours(binary, path, 5)
+            py_s, py_n = min(python_detectors(path) for _ in range(2 if mb == 10 else 3))
+            assert our_n == py_n, (our_n, py_n)
+            print(f"{mb:>2} MB Turkish text: ours {our_s * 1000:8.1f} ms  python3 re "
+                  f"{py_s * 1000:8.1f} ms  ratio {py_s / our_s:5.1f}x  ({our_n} records)")
+
+        # 10,000 cues that no terminator follows (one terminator stands before them, so the
+        # address search does run), against a text of the same size without cues.
+        head = "Merkez: Gül Sok. No: 5. "
+        filler = "Bu metinde hiçbir adres sonu geçmiyor, yalnızca sokak adları var. "
+        cue_text = head + "".join(f"Atatürk Mah. {filler}" for _ in range(10_000))
+        plain_text = head + "".join(f"Atatürk Meh. {filler}" for _ in range(10_000))
+        assert len(cue_text) == len(plain_text)
+        times = {}
+        for name, text in (("with cues", cue_text), ("without cues", plain_text)):
+            path = os.path.join(tmp, name.replace(" ", "_") + ".txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            times[name] = ours(binary, path, 5)[0]
+        print(f"{len(cue_text) / 1e6:.2f} M characters, 10,000 cues without terminator: "
+              f"{times['with cues'] * 1000:.1f} ms; without cues: "
+              f"{times['without cues'] * 1000:.1f} ms; ratio "
+              f"{times['with cues'] / times['without cues']:.2f}x")
+
+
+main()
