@@ -122,12 +122,13 @@ bool apply_pair(std::u32string_view text, const Pair& pair, std::u32string& out,
   return true;
 }
 
-// Aho-Corasick automaton over the aliases. It tells which aliases occur in a
-// text as substrings; an alias that occurs nowhere cannot match its pattern,
-// so its pass over the text can be left out without changing the result.
+// Aho-Corasick automaton over the aliases: reports every occurrence of every
+// alias in a text in one pass. An alias that occurs nowhere cannot match its
+// pattern, and a block of the text that holds no occurrence of it cannot hold
+// a match, so both can be left out without changing the result.
 class AliasIndex {
  public:
-  explicit AliasIndex(const std::vector<Pair>& pairs) : present_(pairs.size(), false) {
+  explicit AliasIndex(const std::vector<Pair>& pairs) {
     nodes_.emplace_back();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       std::uint32_t node = 0;
@@ -145,23 +146,28 @@ class AliasIndex {
     build_links();
   }
 
-  // Marks every alias that occurs in `text`.
-  void scan(std::u32string_view text) {
+  // Calls report(pair, end) for every occurrence of a pair's alias in `text`
+  // that ends (exclusive) at `end`.
+  template <typename Report>
+  void scan(std::u32string_view text, Report&& report) const {
     std::uint32_t node = 0;
-    for (char32_t c : text) {
-      node = step(node, c);
-      mark(node);
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+      node = step(node, text[pos]);
+      for (std::uint32_t n = nodes_[node].outputs.empty() ? nodes_[node].dict : node; n != kNone;
+           n = nodes_[n].dict) {
+        for (std::size_t out : nodes_[n].outputs) {
+          report(out, pos + 1);
+        }
+      }
     }
   }
 
-  bool present(std::size_t pair) const { return present_[pair]; }
   std::size_t max_length() const { return max_length_; }
 
  private:
   struct Node {
     std::uint32_t fail = 0;
     std::uint32_t dict = kNone;  // nearest proper suffix node with outputs
-    bool seen = false;           // its outputs and those behind `dict` are marked
     std::vector<std::size_t> outputs;
   };
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -191,17 +197,6 @@ class AliasIndex {
         return 0;
       }
       node = nodes_[node].fail;
-    }
-  }
-
-  void mark(std::uint32_t node) {
-    // Once a node has been seen, everything its suffix chain names is marked.
-    for (std::uint32_t n = nodes_[node].outputs.empty() ? nodes_[node].dict : node;
-         n != kNone && !nodes_[n].seen; n = nodes_[n].dict) {
-      nodes_[n].seen = true;
-      for (std::size_t out : nodes_[n].outputs) {
-        present_[out] = true;
-      }
     }
   }
 
@@ -249,38 +244,303 @@ class AliasIndex {
   std::vector<Node> nodes_;
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;
   std::vector<std::uint32_t> root_ = std::vector<std::uint32_t>(kRootTableSize, kNone);
-  std::vector<bool> present_;
   std::size_t max_length_ = 0;
+};
+
+// Whether a pattern attempt can read on past `c`: whitespace, an apostrophe
+// and the suffix letters are what the optional suffix consumes. The first
+// other character ends every attempt's view of the text.
+bool suffix_may_continue(char32_t c) {
+  return text::is_space(c) || c == U'\'' || c == U'\u2019' ||
+         kTrChars.find(c) != std::u32string_view::npos || (c >= U'a' && c <= U'z') ||
+         (c >= U'A' && c <= U'Z');
+}
+
+// The text cut into blocks. Each pair works only on the blocks where its
+// alias occurs, each seen with enough of its neighbours that every pattern
+// attempt reads exactly what it would read in the whole text.
+class BlockedText {
+ public:
+  BlockedText(std::u32string_view text, std::size_t block_size) : block_size_(block_size) {
+    for (std::size_t pos = 0; pos < text.size(); pos += block_size) {
+      blocks_.emplace_back(text.substr(pos, block_size));
+    }
+    if (blocks_.empty()) {
+      blocks_.emplace_back();
+    }
+    rep_.resize(blocks_.size());
+    for (std::uint32_t b = 0; b < rep_.size(); ++b) {
+      rep_[b] = b;
+    }
+  }
+
+  std::uint32_t initial_block_of(std::size_t pos) const {
+    return static_cast<std::uint32_t>(pos / block_size_);
+  }
+
+  // The block that now holds what block `b` held (blocks merge leftwards).
+  std::uint32_t canonical(std::uint32_t b) {
+    while (rep_[b] != b) {
+      rep_[b] = rep_[rep_[b]];
+      b = rep_[b];
+    }
+    return b;
+  }
+
+  std::u32string join() const {
+    std::u32string out;
+    std::size_t size = 0;
+    for (const auto& b : blocks_) {
+      size += b.size();
+    }
+    out.reserve(size);
+    for (const auto& b : blocks_) {
+      out += b;
+    }
+    return out;
+  }
+
+  // One pair over the blocks `ids` (canonical, ascending). `report` receives
+  // each later occurrence found around the placed codes as (pair, block).
+  template <typename Report>
+  void apply(const Pair& pair, const std::vector<std::uint32_t>& ids, std::size_t max_alias,
+             const AliasIndex& index, const std::vector<Pair>& pairs, Report&& report) {
+    std::optional<text::Regex> pattern;
+    std::vector<Edit> edits;
+    std::uint32_t covered = 0;  // blocks below this are part of a region already
+    for (std::uint32_t id : ids) {
+      if (id < covered || blocks_[id].empty()) {
+        continue;
+      }
+      if (!pattern) {
+        pattern.emplace(pair_pattern(pair.alias));
+      }
+      Edit edit = match_region(*pattern, pair, id, max_alias);
+      covered = edit.last + 1;
+      if (!edit.codes.empty()) {
+        edits.push_back(std::move(edit));
+      }
+    }
+    // Every region was matched against the text as the pair found it; only
+    // now are the results put in.
+    for (auto& edit : edits) {
+      blocks_[edit.first] = std::move(edit.content);
+      for (std::uint32_t b = edit.first + 1; b <= edit.last; ++b) {
+        blocks_[b].clear();
+        rep_[b] = edit.first;
+      }
+    }
+    // A new occurrence of an alias must overlap a placed code or the join
+    // around it; scanning a window of the longest alias length around each
+    // code finds them all.
+    for (const auto& edit : edits) {
+      for (const auto& [start, end] : edit.codes) {
+        scan_window(edit.first, start, end, max_alias - 1, index, pairs, report);
+      }
+    }
+  }
+
+ private:
+  struct Edit {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::u32string content;
+    Spans codes;  // in `content`
+  };
+
+  std::optional<std::uint32_t> prev_nonempty(std::uint32_t b) const {
+    while (b > 0) {
+      --b;
+      if (!blocks_[b].empty()) {
+        return b;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::uint32_t> next_nonempty(std::uint32_t b) const {
+    for (++b; b < blocks_.size(); ++b) {
+      if (!blocks_[b].empty()) {
+        return b;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The matches that start in blocks first..last (extended while a match runs
+  // past them), replaced in a copy of those blocks.
+  Edit match_region(const text::Regex& pattern, const Pair& pair, std::uint32_t first,
+                    std::size_t max_alias) const {
+    std::uint32_t last = first;
+    std::u32string view;
+    std::vector<text::Match> matches;
+    std::size_t off = 0;
+    std::size_t region_end = 0;
+    while (true) {
+      view.clear();
+      matches.clear();
+      // One character before, for the boundary in front of a match.
+      if (auto p = prev_nonempty(first)) {
+        view.push_back(blocks_[*p].back());
+      }
+      off = view.size();
+      for (std::uint32_t b = first; b <= last; ++b) {
+        view += blocks_[b];
+      }
+      region_end = view.size();
+      // Behind the region, read on until a character that ends every attempt
+      // begun in the region: one that no suffix can take, beyond the reach of
+      // the longest alias.
+      const std::size_t need = region_end + max_alias - 1;
+      std::size_t checked = region_end;
+      std::uint32_t next = last;
+      while (true) {
+        bool found = false;
+        for (; checked < view.size(); ++checked) {
+          if (checked >= need && !suffix_may_continue(view[checked])) {
+            found = true;
+            break;
+          }
+        }
+        if (found) {
+          break;
+        }
+        auto n = next_nonempty(next);
+        if (!n) {
+          break;  // the end of the text
+        }
+        view += blocks_[*n];
+        next = *n;
+      }
+      std::size_t from = off;
+      bool overrun = false;
+      while (from < region_end) {
+        auto m = pattern.search(view, from, region_end - 1);
+        if (!m) {
+          break;
+        }
+        if (m->end > region_end) {
+          overrun = true;
+          break;
+        }
+        matches.push_back(*m);
+        from = m->end;
+      }
+      if (!overrun) {
+        break;
+      }
+      // The match runs into the next block: take that block into the region.
+      last = *next_nonempty(last);
+    }
+    Edit edit;
+    edit.first = first;
+    edit.last = last;
+    if (matches.empty()) {
+      return edit;
+    }
+    const std::u32string_view region = std::u32string_view(view).substr(off, region_end - off);
+    std::size_t copied = 0;
+    for (const auto& m : matches) {
+      const std::size_t start = m.start - off;
+      edit.content.append(region.substr(copied, start - copied));
+      edit.codes.emplace_back(edit.content.size(), edit.content.size() + pair.mask.size());
+      edit.content.append(pair.mask);
+      copied = m.end - off;
+    }
+    edit.content.append(region.substr(copied));
+    return edit;
+  }
+
+  template <typename Report>
+  void scan_window(std::uint32_t block, std::size_t start, std::size_t end, std::size_t reach,
+                   const AliasIndex& index, const std::vector<Pair>& pairs, Report&& report) const {
+    // The window with the block each of its pieces comes from.
+    std::vector<std::pair<std::size_t, std::uint32_t>> pieces;  // (window offset, block)
+    std::u32string window;
+    std::vector<std::pair<std::uint32_t, std::u32string_view>> before;
+    std::size_t want = start < reach ? reach - start : 0;
+    for (auto p = prev_nonempty(block); p && want > 0; p = prev_nonempty(*p)) {
+      const std::u32string& b = blocks_[*p];
+      const std::size_t take = std::min(want, b.size());
+      before.emplace_back(*p, std::u32string_view(b).substr(b.size() - take));
+      want -= take;
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+      pieces.emplace_back(window.size(), it->first);
+      window += it->second;
+    }
+    const std::u32string& own = blocks_[block];
+    const std::size_t from = start > reach ? start - reach : 0;
+    const std::size_t to = std::min(own.size(), end + reach);
+    pieces.emplace_back(window.size(), block);
+    window += std::u32string_view(own).substr(from, to - from);
+    want = end + reach > own.size() ? end + reach - own.size() : 0;
+    for (auto n = next_nonempty(block); n && want > 0; n = next_nonempty(*n)) {
+      const std::u32string& b = blocks_[*n];
+      const std::size_t take = std::min(want, b.size());
+      pieces.emplace_back(window.size(), *n);
+      window += std::u32string_view(b).substr(0, take);
+      want -= take;
+    }
+    index.scan(window, [&](std::size_t pair, std::size_t occurrence_end) {
+      const std::size_t occurrence_start = occurrence_end - pairs[pair].alias.size();
+      auto it =
+          std::upper_bound(pieces.begin(), pieces.end(), occurrence_start,
+                           [](std::size_t pos, const auto& piece) { return pos < piece.first; });
+      report(pair, std::prev(it)->second);
+    });
+  }
+
+  std::size_t block_size_;
+  std::vector<std::u32string> blocks_;
+  std::vector<std::uint32_t> rep_;
 };
 
 }  // namespace
 
 std::u32string apply_masking_from_json(std::u32string_view input, const Json& document) {
+  return apply_masking_from_json(input, document, kDefaultMaskingBlockSize);
+}
+
+std::u32string apply_masking_from_json(std::u32string_view input, const Json& document,
+                                       std::size_t block_size) {
   const std::vector<Pair> pairs = replacement_list(document);
-  std::u32string text(input);
-  if (pairs.empty()) {
-    return text;
+  if (pairs.empty() || input.empty()) {
+    return std::u32string(input);
   }
-  AliasIndex index(pairs);
-  index.scan(text);
-  std::u32string next;
-  Spans codes;
+  const AliasIndex index(pairs);
+  BlockedText blocks(input, std::max<std::size_t>(block_size, 1));
+  // For every pair, the blocks in which an occurrence of its alias starts.
+  std::vector<std::vector<std::uint32_t>> where(pairs.size());
+  auto note = [&](std::size_t pair, std::uint32_t block) {
+    auto& w = where[pair];
+    if (w.empty() || w.back() != block) {
+      w.push_back(block);
+    }
+  };
+  index.scan(input, [&](std::size_t pair, std::size_t end) {
+    note(pair, blocks.initial_block_of(end - pairs[pair].alias.size()));
+  });
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (!index.present(i) || !apply_pair(text, pairs[i], next, codes)) {
+    if (where[i].empty()) {
       continue;
     }
-    text.swap(next);
-    // Text that no replacement touched was scanned before. A new occurrence of
-    // an alias must overlap a placed code or the join around it, so scanning a
-    // window of the longest alias length around each code finds them all.
-    const std::size_t reach = index.max_length() - 1;
-    for (const auto& [start, end] : codes) {
-      const std::size_t from = start > reach ? start - reach : 0;
-      const std::size_t to = std::min(text.size(), end + reach);
-      index.scan(std::u32string_view(text).substr(from, to - from));
+    std::vector<std::uint32_t> ids;
+    ids.reserve(where[i].size());
+    for (std::uint32_t b : where[i]) {
+      ids.push_back(blocks.canonical(b));
     }
+    std::vector<std::uint32_t>().swap(where[i]);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    blocks.apply(pairs[i], ids, index.max_length(), index, pairs,
+                 [&](std::size_t pair, std::uint32_t block) {
+                   if (pair > i) {
+                     note(pair, block);
+                   }
+                 });
   }
-  return text;
+  return blocks.join();
 }
 
 std::u32string apply_masking_from_json_unfiltered(std::u32string_view input, const Json& document) {

@@ -2,6 +2,7 @@
 // Mask application: replaces, in the extracted text, every occurrence of the
 // aliases recorded in the metadata document by the record's mask code,
 // swallowing a Turkish case suffix written after an apostrophe.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,16 @@ namespace korvelin::masking {
 // one of the three lists is present but is not an array.
 std::u32string apply_masking_from_json(std::u32string_view text,
                                        const nlohmann::ordered_json& document);
+
+// How much text one block of the work holds; a pair is applied only to the
+// blocks where its alias occurs.
+inline constexpr std::size_t kDefaultMaskingBlockSize = 2048;
+
+// As above, with the text cut into blocks of `block_size` code points; the
+// result does not depend on it (tests use tiny blocks to prove that).
+std::u32string apply_masking_from_json(std::u32string_view text,
+                                       const nlohmann::ordered_json& document,
+                                       std::size_t block_size);
 
 // The same result, computed by running every pair's pattern over the text
 // regardless of whether its alias occurs. Kept as the reference that the fast

@@ -130,9 +130,15 @@ TEST(ApplyMasking, Cases) {
   };
   for (const auto& c : cases) {
     const Json doc = document(c.recs);
+    const std::u32string input = text::decode_utf8(c.input);
     EXPECT_EQ(mask(c.input, doc), c.expected) << c.name;
-    EXPECT_EQ(u8(apply_masking_from_json_unfiltered(text::decode_utf8(c.input), doc)), c.expected)
+    EXPECT_EQ(u8(apply_masking_from_json_unfiltered(input, doc)), c.expected)
         << c.name << " (unfiltered)";
+    // Blocks cut through aliases, suffixes and codes must not change anything.
+    for (std::size_t block : {1, 2, 5}) {
+      EXPECT_EQ(u8(apply_masking_from_json(input, doc, block)), c.expected)
+          << c.name << " (blocks of " << block << ")";
+    }
   }
 }
 
@@ -175,12 +181,14 @@ TEST(ApplyMasking, NewOccurrenceAcrossAPlacedCodeIsStillMasked) {
   EXPECT_EQ(mask("a-X-b c", joined), "[J] c");
 }
 
-// The shortcut must give the result of running every pair: random texts over
-// a small alphabet, with aliases and codes built from the same letters so that
-// codes create and destroy occurrences of later aliases.
-TEST(ApplyMasking, ShortcutAgreesWithRunningEveryPair) {
+// The shortcuts (leaving out absent aliases, working block by block) must give
+// the result of running every pair over the whole text: random texts over a
+// small alphabet, with aliases and codes built from the same letters so that
+// codes create and destroy occurrences of later aliases, and long runs of
+// blanks and suffix letters that carry matches across blocks.
+TEST(ApplyMasking, ShortcutsAgreeWithRunningEveryPair) {
   std::mt19937 rng(12345);
-  const std::u32string alphabet = U"ab _'ıİ\n[]1";
+  const std::u32string alphabet = U"ab     _''ıİ\n[]1";
   auto random_string = [&](std::size_t min_len, std::size_t max_len) {
     std::uniform_int_distribution<std::size_t> len(min_len, max_len);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -190,7 +198,7 @@ TEST(ApplyMasking, ShortcutAgreesWithRunningEveryPair) {
     }
     return s;
   };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 600; ++round) {
     Json doc = Json::object();
     doc["entities"] = Json::array();
     const int records = 1 + round % 8;
@@ -203,10 +211,13 @@ TEST(ApplyMasking, ShortcutAgreesWithRunningEveryPair) {
       }
       doc["entities"].push_back(rec);
     }
-    const std::u32string input = random_string(0, 80);
-    ASSERT_EQ(u8(apply_masking_from_json(input, doc)),
-              u8(apply_masking_from_json_unfiltered(input, doc)))
-        << "round " << round << " document " << doc.dump() << " text " << u8(input);
+    const std::u32string input = random_string(0, 160);
+    const std::string expected = u8(apply_masking_from_json_unfiltered(input, doc));
+    for (std::size_t block : {1, 3, 8, 2048}) {
+      ASSERT_EQ(u8(apply_masking_from_json(input, doc, block)), expected)
+          << "round " << round << " blocks of " << block << " document " << doc.dump() << " text "
+          << u8(input);
+    }
   }
 }
 
