@@ -90,11 +90,17 @@ ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd) {
       ("korvelin-mask-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   const std::string out_path = base.string() + ".out";
   const std::string err_path = base.string() + ".err";
-  std::vector<std::string> env_strings;
+  // Under the leak checker of a sanitizer build, its report of the
+  // suppressions used would follow the boxes on standard error.
+  std::vector<std::string> env_strings = {"LSAN_OPTIONS=print_suppressions=0"};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY="))
       continue;
+    if (entry.starts_with("LSAN_OPTIONS=")) {
+      env_strings[0] = entry + ":print_suppressions=0";
+      continue;
+    }
     env_strings.push_back(entry);
   }
   std::vector<char*> envp;
