@@ -27,12 +27,17 @@ using json = nlohmann::json;
 
 // Rust's char::is_whitespace (the White_Space property).
 bool is_whitespace(char32_t c);
-// General category C* (Cc, Cf, Cn, Co, Cs), as unicode_categories' is_other.
+// What the BERT normalizer's clean_text removes: controls, formats and
+// private use, in the reference's (older) Unicode tables; unassigned code
+// points stay.
 bool is_other(char32_t c);
-// General category P*.
+// General category P* in the reference's tables.
 bool is_punctuation(char32_t c);
 bool is_ascii_punctuation(char32_t c);
+// What StripAccents removes (the reference counts spacing and enclosing
+// marks in) and what the BERT normalizer's strip_accents removes.
 bool is_mark_nonspacing(char32_t c);
+bool is_bert_mark_nonspacing(char32_t c);
 // Rust's char::is_numeric: Nd, Nl, No.
 bool is_numeric(char32_t c);
 // The regex class \w of the Rust regex crate (Unicode mode).

@@ -77,8 +77,10 @@ class BertNormalizer final : public Normalizer {
         dest.reserve(s.text.size() + 8);
         for (char32_t c : s.text) {
           if (is_chinese_char(c)) {
-            dest.push_back({' ', 1});
-            dest.push_back({c, 0});
+            // The blank before takes the character's place, so both blanks
+            // and the character share its span.
+            dest.push_back({' ', 0});
+            dest.push_back({c, 1});
             dest.push_back({' ', 1});
           } else {
             dest.push_back({c, 0});
@@ -89,7 +91,7 @@ class BertNormalizer final : public Normalizer {
     }
     if (strip_accents_) {
       apply_nfd(s);
-      apply_filter(s, [](char32_t c) { return !is_mark_nonspacing(c); });
+      apply_filter(s, [](char32_t c) { return !is_bert_mark_nonspacing(c); });
     }
     if (lowercase_)
       apply_lowercase(s);

@@ -5,8 +5,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/error.h"
+#include "detect/tokenizer_char_tables.h"
 #include "detect/tokenizer_internal.h"
 
 namespace korvelin::detect::tok {
@@ -17,6 +19,18 @@ namespace korvelin::detect::tok {
 
 // ---------------------------------------------------------------- Unicode
 
+namespace {
+
+template <std::size_t N>
+bool in_table(const tables::Range (&table)[N], char32_t c) {
+  const tables::Range* end = table + N;
+  const tables::Range* it =
+      std::upper_bound(table, end, c, [](char32_t x, const tables::Range& r) { return x < r.lo; });
+  return it != table && c <= (it - 1)->hi;
+}
+
+}  // namespace
+
 bool is_whitespace(char32_t c) {
   if (c < 0x80)
     return c == ' ' || (c >= 0x09 && c <= 0x0D);
@@ -26,31 +40,13 @@ bool is_whitespace(char32_t c) {
 bool is_other(char32_t c) {
   if (c < 0x80)
     return c < 0x20 || c == 0x7F;
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_UNASSIGNED:
-    case U_PRIVATE_USE_CHAR:
-    case U_SURROGATE:
-      return true;
-    default:
-      return false;
-  }
+  return in_table(tables::kControl, c);
 }
 
 bool is_punctuation(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONNECTOR_PUNCTUATION:
-    case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION:
-    case U_END_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION:
-    case U_OTHER_PUNCTUATION:
-      return true;
-    default:
-      return false;
-  }
+  if (c < 0x80)
+    return is_ascii_punctuation(c);
+  return in_table(tables::kPunctuation, c);
 }
 
 bool is_ascii_punctuation(char32_t c) {
@@ -61,40 +57,26 @@ bool is_ascii_punctuation(char32_t c) {
 bool is_mark_nonspacing(char32_t c) {
   if (c < 0x300)
     return false;
-  return u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
+  return in_table(tables::kMarkNonspacing, c);
+}
+
+bool is_bert_mark_nonspacing(char32_t c) {
+  if (c < 0x300)
+    return false;
+  return in_table(tables::kBertMarkNonspacing, c);
 }
 
 bool is_numeric(char32_t c) {
   if (c < 0x80)
     return c >= '0' && c <= '9';
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-      return true;
-    default:
-      return false;
-  }
+  return in_table(tables::kNumeric, c);
 }
 
 bool is_regex_word(char32_t c) {
   if (c < 0x80) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   }
-  auto u = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_hasBinaryProperty(u, UCHAR_JOIN_CONTROL)) {
-    return true;
-  }
-  switch (u_charType(u)) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_CONNECTOR_PUNCTUATION:
-      return true;
-    default:
-      return false;
-  }
+  return in_table(tables::kRegexWord, c);
 }
 
 int lowercase_char(char32_t c, char32_t out[3]) {
@@ -102,16 +84,23 @@ int lowercase_char(char32_t c, char32_t out[3]) {
     out[0] = (c >= 'A' && c <= 'Z') ? c + 32 : c;
     return 1;
   }
-  // U+0130 is the one character whose unconditional full mapping differs
-  // from its simple mapping; the conditional ones (final sigma, locale
-  // rules) do not apply to a single character.
-  if (c == 0x130) {
-    out[0] = U'i';
-    out[1] = 0x307;
-    return 2;
+  // Full, context-free mappings: U+0130 gives two characters; final sigma
+  // and locale rules do not apply to a single character.
+  const auto* begin = std::begin(tables::kLowercase);
+  const auto* end = std::end(tables::kLowercase);
+  const auto* it = std::lower_bound(begin, end, c,
+                                    [](const tables::Lower& l, char32_t x) { return l.from < x; });
+  if (it == end || it->from != c) {
+    out[0] = c;
+    return 1;
   }
-  out[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-  return 1;
+  int n = 0;
+  for (char32_t x : it->to) {
+    if (x == 0)
+      break;
+    out[n++] = x;
+  }
+  return n;
 }
 
 std::u32string utf8_to_u32(std::string_view s) {
@@ -236,7 +225,10 @@ std::uint8_t ccc(char32_t c) {
 
 // Full decomposition of one character, appended to out.
 void decompose_char(const icu::Normalizer2& n, char32_t c, bool compat, std::u32string& out) {
-  if (c < (compat ? 0xA0u : 0xC0u)) {
+  // Characters the reference leaves alone (it knows no decomposition for
+  // those added to Unicode after its tables) stay as they are.
+  if (c < (compat ? 0xA0u : 0xC0u) ||
+      !(compat ? in_table(tables::kHasNfkd, c) : in_table(tables::kHasNfd, c))) {
     out.push_back(c);
     return;
   }
@@ -391,29 +383,24 @@ void apply_nfkc(NString& s) {
 }
 
 void apply_lowercase(NString& s) {
-  bool simple = true;
-  for (char32_t& c : s.text) {
-    if (c == 0x130) {
-      simple = false;
+  // One character for one keeps every span where it is; only a character
+  // that lower-cases to several (U+0130) needs the full rewrite.
+  std::size_t i = 0;
+  for (; i < s.text.size(); ++i) {
+    char32_t out[3];
+    if (lowercase_char(s.text[i], out) != 1)
       break;
-    }
+    s.text[i] = out[0];
   }
-  if (simple) {
-    // One character for one: spans stay where they are.
-    for (char32_t& c : s.text) {
-      char32_t out[3];
-      lowercase_char(c, out);
-      c = out[0];
-    }
+  if (i == s.text.size())
     return;
-  }
   std::vector<Change> dest;
   dest.reserve(s.text.size() + 4);
   for (char32_t c : s.text) {
     char32_t out[3];
     int n = lowercase_char(c, out);
-    for (int i = 0; i < n; ++i)
-      dest.push_back({out[i], i > 0 ? 1 : 0});
+    for (int k = 0; k < n; ++k)
+      dest.push_back({out[k], k > 0 ? 1 : 0});
   }
   transform(s, dest, 0);
 }
