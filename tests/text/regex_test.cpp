@@ -42,6 +42,13 @@ TEST(Regex, MatchingRules) {
       {U"\\W+", {}, U"a\u0307-₺b", {U"\u0307-₺"}},
       {U"\\bBey\\b", {}, U"Ali Bey, Beyza Bey'e Bey²", {U"Bey", U"Bey"}},
       {U"\\Ba\\B", {}, U"bab a", {U"a"}},
+      // Boundaries next to a surely-word item, and next to an optional one.
+      {U"\\B\\d+", {}, U"a12 34", {U"12", U"4"}},
+      {U"\\d\\B", {}, U"12 3", {U"1"}},
+      {U"\\b1\\b", {}, U"1 21 1x", {U"1"}},
+      {U"\\b\\d?x", {}, U"x 1x ax", {U"x", U"1x"}},
+      {U"a\\b\\w", {}, U"a b", {}},
+      {U"(?:x|\\d)\\b", {}, U"x1 x", {U"1", U"x"}},
       {U"\\S+", {}, U"a\u0085b\u200bc\u001fd", {U"a", U"b\u200bc", U"d"}},
       // Case-insensitive equivalences.
       {U"i", kIgnoreCase, U"iIİıjÍ", {U"i", U"I", U"İ", U"ı"}},
@@ -131,6 +138,18 @@ TEST(Regex, StartLimitAndAnchoredMatch) {
   EXPECT_EQ(re.find_all(text, 5), (std::vector<Match>{{1, 3}, {5, 7}}));
   EXPECT_EQ(re.match_at(text, 1), (Match{1, 3}));
   EXPECT_FALSE(re.match_at(text, 0).has_value());
+}
+
+TEST(Regex, LastMatchStartCountsOverlappingStarts) {
+  EXPECT_EQ(Regex(U"a+").last_match_start(U"xaa yaaa"), 7u);
+  EXPECT_EQ(Regex(U"No:\\d+|\\b\\d{5}\\b").last_match_start(U"No:12345 x"), 3u);
+  EXPECT_FALSE(Regex(U"q").last_match_start(U"abc").has_value());
+  EXPECT_FALSE(Regex(U"q").last_match_start(U"").has_value());
+  // Far from the end, beyond the first backward windows.
+  std::u32string text = U"q";
+  text.append(100'000, U'x');
+  EXPECT_EQ(Regex(U"q").last_match_start(text), 0u);
+  EXPECT_EQ(Regex(U"x*").last_match_start(text), text.size());
 }
 
 TEST(Regex, ReplaceAllTakesTheReplacementLiterally) {
