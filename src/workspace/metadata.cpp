@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,15 +160,25 @@ class Writer {
 
 // ------------------------------------------------------------------ files
 
-[[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
-  throw Error(kOsError, what + " " + path.string() + ": " + std::strerror(err));
+// A path for a message, as UTF-8 (path::string() can throw on Windows for
+// names outside the ANSI code page).
+std::string shown(const fs::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
 }
 
+[[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
+  throw Error(kOsError, what + " " + shown(path) + ": " + std::strerror(err));
+}
+
+// A hidden name beside the target, unlikely to be taken: ".<name>.<random>.tmp".
 fs::path temp_path_beside(const fs::path& target) {
   static std::mt19937_64 rng{std::random_device{}()};
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(rng()));
-  fs::path name = "." + target.filename().string() + "." + suffix + ".tmp";
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
+  fs::path name(".");
+  name += target.filename().native();
+  name += suffix;
   return target.parent_path() / name;
 }
 
@@ -374,13 +386,22 @@ void StagedFile::write(std::string_view bytes) {
 
 void StagedFile::commit() {
   if (!pending_) {
-    throw Error(kOsError, "staged file " + temp_.string() + " was already put in place");
+    throw Error(kOsError, "staged file " + shown(temp_) + " was already put in place");
   }
+#ifdef _WIN32
+  // Replacing an existing file is what rename must do here; say so explicitly.
+  if (!MoveFileExW(temp_.c_str(), target_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::error_code ec(static_cast<int>(GetLastError()), std::system_category());
+    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
+  }
+#else
   std::error_code ec;
   fs::rename(temp_, target_, ec);
   if (ec) {
-    throw Error(kOsError, "cannot replace " + target_.string() + ": " + ec.message());
+    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
   }
+#endif
   pending_ = false;
 }
 
