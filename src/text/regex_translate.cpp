@@ -104,6 +104,8 @@ struct CaseData {
   // Every code point that has a case: lower(c) != c or upper(c) != c. Sorted.
   std::vector<char32_t> cased;
   std::unordered_map<char32_t, std::vector<char32_t>> shared_upper;
+  // For each lower-case form, the other code points that lower-case to it.
+  std::unordered_map<char32_t, std::vector<char32_t>> lowering_to;
 
   static const CaseData& get() {
     static const CaseData data = build();
@@ -122,6 +124,8 @@ struct CaseData {
         d.cased.push_back(static_cast<char32_t>(c));
       }
     }
+    for (const Range& p : d.lowered)
+      d.lowering_to[p.second].push_back(p.first);
     for (const auto& group : kSharedUpper) {
       for (char32_t a : group) {
         if (a == 0)
@@ -151,10 +155,42 @@ bool has_cased_member(const Ranges& r) {
 }
 
 // Every character that matches the set `r` when case is ignored.
+std::size_t point_count(const Ranges& r) {
+  std::size_t n = 0;
+  for (const Range& x : r)
+    n += x.second - x.first + 1;
+  return n;
+}
+
+// The characters whose lower-case form is one of the case forms of `c`.
+void add_equivalents(char32_t c, Ranges& out) {
+  const CaseData& cd = CaseData::get();
+  const char32_t lo = simple_lower(c);
+  std::vector<char32_t> forms = {lo};
+  if (auto it = cd.shared_upper.find(lo); it != cd.shared_upper.end())
+    forms.insert(forms.end(), it->second.begin(), it->second.end());
+  for (char32_t m : forms) {
+    out.emplace_back(m, m);
+    if (auto it = cd.lowering_to.find(m); it != cd.lowering_to.end()) {
+      for (char32_t x : it->second)
+        out.emplace_back(x, x);
+    }
+  }
+}
+
 Ranges fold_case(const Ranges& r) {
   if (!has_cased_member(r))
     return r;
   const CaseData& cd = CaseData::get();
+  if (point_count(r) <= 256) {
+    // A few letters, as in most patterns: the union of each one's equivalents.
+    Ranges out = r;
+    for (const Range& x : r) {
+      for (char32_t c = x.first; c <= x.second; ++c)
+        add_equivalents(c, out);
+    }
+    return normalised(std::move(out));
+  }
   // The lower-case forms of the members: the members that are their own
   // lower case (implicitly, through `r`) and the explicit list `extra`.
   std::vector<char32_t> extra;

@@ -179,6 +179,9 @@ std::vector<ExtraPattern> extra_patterns() {
       {U"i.s", true, false},
       {U"k.*?\\b", true, true},
       {U"[a-zçğıöşü]+", true, false},
+      // Sets large enough to take the general path of case folding.
+      {U"[\\u0041-\\u0200]+", true, false},
+      {U"[^\\u0000-\\u0150\\s]+", true, false},
   };
 }
 
