@@ -1,41 +1,17 @@
 // Builds the tokenizer.json fixtures of the tokenizer tests from Turkish
 // message catalogues that Debian ships (/usr/share/locale/tr/LC_MESSAGES).
 // Run: NODE_PATH=<cache>/node_modules node make-fixtures.js OUT_DIR
-// The output is committed; the tests never rerun this script.
+// The output is committed; the tests never rerun this script (training is not
+// bit-for-bit reproducible, the tests compare with the reference live anyway).
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const t = require('tokenizers');
-
-const CATALOGUES = ['coreutils', 'glib20', 'gtk30', 'dpkg', 'bash', 'libc', 'apt', 'gnupg2',
-  'findutils', 'grep', 'diffutils', 'gettext-tools'];
-
-// Translations of a GNU .mo file (little-endian, revision 0).
-function moStrings(file) {
-  const b = fs.readFileSync(file);
-  if (b.readUInt32LE(0) !== 0x950412de) return [];
-  const n = b.readUInt32LE(8);
-  const transTable = b.readUInt32LE(16);
-  const out = [];
-  for (let i = 1; i < n; i++) {
-    const len = b.readUInt32LE(transTable + 8 * i);
-    const off = b.readUInt32LE(transTable + 8 * i + 4);
-    for (const s of b.toString('utf8', off, off + len).split('\0')) {
-      const clean = s.replace(/%[-+ #0]*[0-9*]*(?:\.[0-9*]+)?[a-zA-Z]/g, ' ').trim();
-      if (clean.length > 0) out.push(clean);
-    }
-  }
-  return out;
-}
+const { catalogueLines } = require('./mo.js');
 
 function corpusFile() {
-  const lines = [];
-  for (const name of CATALOGUES) {
-    const file = `/usr/share/locale/tr/LC_MESSAGES/${name}.mo`;
-    if (fs.existsSync(file)) lines.push(...moStrings(file));
-  }
-  if (lines.length < 1000) throw new Error('too few Turkish catalogue lines found');
+  const lines = catalogueLines();
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-corpus-')), 'tr.txt');
   fs.writeFileSync(file, lines.join('\n') + '\n');
   return file;
@@ -211,6 +187,40 @@ function main() {
       pair: [{ Sequence: { id: 'A', type_id: 0 } }, { Sequence: { id: 'B', type_id: 1 } }],
       special_tokens: { '</s>': { id: '</s>', ids: [2], tokens: ['</s>'] } },
     },
+    model: { type: 'Unigram', unk_id: 3, vocab, byte_fallback: false },
+  }));
+
+  // The BERT normalizer (CJK blanks, accents, case) in front of Metaspace and
+  // a Unigram model with byte fallback: blanks become part of the pieces.
+  const bytePieces = [];
+  for (let b = 0; b < 256; b++) {
+    bytePieces.push([`<0x${b.toString(16).toUpperCase().padStart(2, '0')}>`, -20]);
+  }
+  const fallbackVocab = [['<unk>', 0], ...pieces.slice(0, 1500), ...bytePieces.slice(0, 0xE0)];
+  writeJson(path.join(out, 'bert-metaspace-bytes.json'), tokenizerJson({
+    added_tokens: [special(0, '<unk>')],
+    normalizer: { type: 'BertNormalizer', clean_text: true, handle_chinese_chars: true,
+      strip_accents: true, lowercase: false },
+    pre_tokenizer: { type: 'Metaspace', replacement: '▁', prepend_scheme: 'never', split: true },
+    post_processor: null,
+    model: { type: 'Unigram', unk_id: 0, vocab: fallbackVocab, byte_fallback: true },
+  }));
+
+  // Compatibility forms, punctuation removed, digits kept together, and a
+  // Metaspace that does not split.
+  writeJson(path.join(out, 'nfkd-punctuation.json'), tokenizerJson({
+    added_tokens: unigramAdded,
+    normalizer: { type: 'Sequence', normalizers: [{ type: 'NFKD' },
+      { type: 'Replace', pattern: { String: 'ı' }, content: 'i' }, { type: 'NFKC' }] },
+    pre_tokenizer: { type: 'Sequence', pretokenizers: [
+      { type: 'Punctuation', behavior: 'Removed' },
+      { type: 'Punctuation', behavior: 'MergedWithNext' },
+      { type: 'Digits', individual_digits: false },
+      { type: 'Metaspace', replacement: '▁', prepend_scheme: 'always', split: false }] },
+    post_processor: { type: 'TemplateProcessing',
+      single: [{ SpecialToken: { id: '<s>', type_id: 0 } }, { Sequence: { id: 'A', type_id: 0 } }],
+      pair: [{ Sequence: { id: 'A', type_id: 0 } }, { Sequence: { id: 'B', type_id: 1 } }],
+      special_tokens: { '<s>': { id: '<s>', ids: [0, 0], tokens: ['<s>', '<s>'] } } },
     model: { type: 'Unigram', unk_id: 3, vocab, byte_fallback: false },
   }));
 
