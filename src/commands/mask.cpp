@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,18 +66,21 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   const fs::path given = path_from_utf8(filepath);
   const auto keep_alive = [&window] { window.keep_alive(); };
 
-  detect::ModelBundle bundle =
-      step("load_model_bundle", [&] { return detect::load_model_bundle(resource_dir); });
+  // Large intermediate values are dropped as soon as no later step needs
+  // them, so the peak memory stays near the text and the model.
+  auto bundle = std::make_unique<detect::ModelBundle>(
+      step("load_model_bundle", [&] { return detect::load_model_bundle(resource_dir); }));
   keep_alive();
-  const std::u32string raw_text =
+  std::u32string raw_text =
       step("extract_pdf_text", [&] { return workspace::extract_pdf_text(given); });
   keep_alive();
-  const DraftEntities drafts = step("get_draft_entities_onnx", [&] {
-    return detect::get_draft_entities_onnx(raw_text, bundle.session, bundle.tokenizer,
-                                           bundle.id2label, keep_alive);
+  DraftEntities drafts = step("get_draft_entities_onnx", [&] {
+    return detect::get_draft_entities_onnx(raw_text, bundle->session, bundle->tokenizer,
+                                           bundle->id2label, keep_alive);
   });
+  bundle.reset();
   keep_alive();
-  const masking::GroupedEntities grouped = step("deterministic_grouping_to_json", [&] {
+  masking::GroupedEntities grouped = step("deterministic_grouping_to_json", [&] {
     return masking::deterministic_grouping_to_json(drafts);
   });
   keep_alive();
@@ -84,6 +88,8 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
       step("derive_document_id", [&] { return workspace::derive_document_id(paths.original_pdf); });
   const workspace::Document document = step(
       "format_and_assign_ids", [&] { return workspace::format_and_assign_ids(grouped, doc_id); });
+  DraftEntities().swap(drafts);
+  grouped = masking::GroupedEntities();
   keep_alive();
 
   // Both outputs are written in full under temporary names first and put in
@@ -98,6 +104,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   const std::u32string masked_text = step("apply_masking_from_json", [&] {
     return masking::apply_masking_from_json(raw_text, document);
   });
+  std::u32string().swap(raw_text);
   keep_alive();
   workspace::StagedFile masked_pdf = step("create_text_pdf", [&] {
     const std::string bytes =

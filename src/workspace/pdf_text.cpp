@@ -294,9 +294,9 @@ std::vector<std::pair<std::size_t, std::size_t>> mask_code_spans(std::u32string_
 // `width_mm`. `advance(i)` is the width of character i.
 template <typename Advance>
 void wrap_paragraph(std::u32string_view para, double width_mm, const Advance& advance,
-                    std::vector<std::u32string>& lines) {
+                    std::vector<std::u32string_view>& lines) {
   if (para.empty()) {
-    lines.emplace_back();
+    lines.push_back(para);
     return;
   }
   const auto codes = mask_code_spans(para);
@@ -344,9 +344,10 @@ void wrap_paragraph(std::u32string_view para, double width_mm, const Advance& ad
   }
 }
 
-std::vector<std::u32string> wrap_lines(GlyphCache& cache, std::u32string_view text) {
+// The lines are views into `text`, which must outlive them.
+std::vector<std::u32string_view> wrap_lines(GlyphCache& cache, std::u32string_view text) {
   constexpr double width_mm = TextPdfLayout::page_width_mm - 2 * TextPdfLayout::margin_mm;
-  std::vector<std::u32string> lines;
+  std::vector<std::u32string_view> lines;
   std::size_t pos = 0;
   std::vector<Glyph> glyphs;
   while (true) {
@@ -406,7 +407,7 @@ fz_buffer* new_buffer(fz_context* ctx) {
 
 // One page: the given lines from the top margin down.
 void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
-                const std::u32string* first, const std::u32string* last) {
+                const std::u32string_view* first, const std::u32string_view* last) {
   constexpr double mm = kPointsPerMm;
   const fz_rect mediabox = {0, 0, static_cast<float>(TextPdfLayout::page_width_mm * mm),
                             static_cast<float>(TextPdfLayout::page_height_mm * mm)};
@@ -421,7 +422,7 @@ void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
   };
   std::vector<Placed> placed;
   double top = TextPdfLayout::margin_mm;
-  for (const std::u32string* line = first; line != last; ++line) {
+  for (const std::u32string_view* line = first; line != last; ++line) {
     // The baseline sits in the 5 mm cell as a cell of that height centres
     // a 10 pt line.
     const double baseline =
@@ -512,7 +513,8 @@ std::vector<std::u32string> wrap_text_lines(
   fz_context* ctx = context.get();
   Font font{ctx, load_font(ctx, truetype_font)};
   GlyphCache cache(ctx, font.font);
-  return wrap_lines(cache, text);
+  const std::vector<std::u32string_view> views = wrap_lines(cache, text);
+  return std::vector<std::u32string>(views.begin(), views.end());
 }
 
 std::string render_text_pdf(std::u32string_view text,
@@ -521,7 +523,7 @@ std::string render_text_pdf(std::u32string_view text,
   fz_context* ctx = context.get();
   Font font{ctx, load_font(ctx, truetype_font)};
   GlyphCache cache(ctx, font.font);
-  const std::vector<std::u32string> lines = wrap_lines(cache, text);
+  const std::vector<std::u32string_view> lines = wrap_lines(cache, text);
 
   constexpr auto lines_per_page =
       static_cast<std::size_t>((TextPdfLayout::page_height_mm - 2 * TextPdfLayout::margin_mm) /
