@@ -16,12 +16,43 @@
 #include "platform/process.h"
 #include "platform/ui.h"
 
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+// Explorer passes paths with Turkish letters; the narrow argv holds them in the
+// ANSI code page, which may not have them. Take the UTF-16 command line.
+std::vector<std::string> command_line_arguments(int, char**) {
+  std::vector<std::string> out;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr)
+    return out;
+  for (int i = 0; i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
+    if (n > 1)
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), n, nullptr, nullptr);
+    out.push_back(std::move(utf8));
+  }
+  LocalFree(wide);
+  return out;
+}
+#else
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+#endif
 
 int run(int argc, char** argv) {
   using namespace korvelin;
-  const std::string argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "korvelin";
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> all = command_line_arguments(argc, argv);
+  const std::string argv0 = !all.empty() ? all.front() : "korvelin";
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
 
   // Before any library that reads them is loaded.
   platform::set_env("KMP_DUPLICATE_LIB_OK", "TRUE");
