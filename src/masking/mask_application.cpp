@@ -247,13 +247,15 @@ class AliasIndex {
   std::size_t max_length_ = 0;
 };
 
-// Whether a pattern attempt can read on past `c`: whitespace, an apostrophe
-// and the suffix letters are what the optional suffix consumes. The first
-// other character ends every attempt's view of the text.
-bool suffix_may_continue(char32_t c) {
-  return text::is_space(c) || c == U'\'' || c == U'\u2019' ||
-         kTrChars.find(c) != std::u32string_view::npos || (c >= U'a' && c <= U'z') ||
-         (c >= U'A' && c <= U'Z');
+bool is_apostrophe(char32_t c) {
+  return c == U'\'' || c == U'\u2019';
+}
+
+// A letter of the suffix class kTrChars.
+bool is_suffix_letter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+         std::u32string_view(U"\u00e7\u011f\u0131\u00f6\u015f\u00fc\u00c7\u011e\u00d6\u015e\u00dc")
+                 .find(c) != std::u32string_view::npos;
 }
 
 // The text cut into blocks. Each pair works only on the blocks where its
@@ -315,7 +317,7 @@ class BlockedText {
       if (!pattern) {
         pattern.emplace(pair_pattern(pair.alias));
       }
-      Edit edit = match_region(*pattern, pair, id, max_alias);
+      Edit edit = match_region(*pattern, pair, id);
       covered = edit.last + 1;
       if (!edit.codes.empty()) {
         edits.push_back(std::move(edit));
@@ -369,8 +371,7 @@ class BlockedText {
 
   // The matches that start in blocks first..last (extended while a match runs
   // past them), replaced in a copy of those blocks.
-  Edit match_region(const text::Regex& pattern, const Pair& pair, std::uint32_t first,
-                    std::size_t max_alias) const {
+  Edit match_region(const text::Regex& pattern, const Pair& pair, std::uint32_t first) const {
     std::uint32_t last = first;
     std::u32string view;
     std::vector<text::Match> matches;
@@ -388,30 +389,36 @@ class BlockedText {
         view += blocks_[b];
       }
       region_end = view.size();
-      // Behind the region, read on until a character that ends every attempt
-      // begun in the region: one that no suffix can take, beyond the reach of
-      // the longest alias.
-      const std::size_t need = region_end + max_alias - 1;
-      std::size_t checked = region_end;
+      // Behind the region, read as far as an attempt begun in the region can
+      // look: past the latest possible end of the alias, over the longest
+      // suffix shape (blanks, an apostrophe, blanks, suffix letters) and one
+      // character more for the closing boundary.
       std::uint32_t next = last;
-      while (true) {
-        bool found = false;
-        for (; checked < view.size(); ++checked) {
-          if (checked >= need && !suffix_may_continue(view[checked])) {
-            found = true;
-            break;
+      auto have = [&](std::size_t index) {
+        while (view.size() <= index) {
+          auto n = next_nonempty(next);
+          if (!n) {
+            return false;  // the end of the text
           }
+          view += blocks_[*n];
+          next = *n;
         }
-        if (found) {
-          break;
-        }
-        auto n = next_nonempty(next);
-        if (!n) {
-          break;  // the end of the text
-        }
-        view += blocks_[*n];
-        next = *n;
+        return true;
+      };
+      std::size_t look = region_end + pair.alias.size() - 1;
+      while (have(look) && text::is_space(view[look])) {
+        ++look;
       }
+      if (have(look) && is_apostrophe(view[look])) {
+        ++look;
+        while (have(look) && text::is_space(view[look])) {
+          ++look;
+        }
+      }
+      while (have(look) && is_suffix_letter(view[look])) {
+        ++look;
+      }
+      (void)have(look);
       std::size_t from = off;
       bool overrun = false;
       while (from < region_end) {

@@ -62,6 +62,7 @@ TEST(ApplyMasking, Cases) {
        "Ahmet Yılmaz'ın raporu, Ahmet Yılmaz’ın raporu, Ahmet Yılmaz 'ın raporu",
        "[KISI_001] raporu, [KISI_001] raporu, [KISI_001] raporu"},
       {"suffix after a line break", {kAhmet}, "Ahmet\n'in kitabı", "[KISI_002] kitabı"},
+      {"suffix after a run of blanks", {kAhmet}, "Ahmet      ’  nin x", "[KISI_002] x"},
       {"suffix behind a date and an e-mail address",
        {{"date_entities", "[TARIH_001]", {"12.03.2024"}},
         {"indirect_identifiers", "[EPOSTA_001]", {"ali.bey@x.com"}}},
