@@ -266,7 +266,13 @@ TEST_P(TokenizerOracle, MatchesTheReferenceOnGeneratedTexts) {
   const fs::path output = dir / "reference.jsonl";
   const fs::path errors = dir / "stderr.txt";
 
-  const std::vector<std::u32string> texts = texts_for(20240611, 3000);
+  // A longer or different run for exploration: KORVELIN_TOKENIZER_ORACLE_TEXTS
+  // and KORVELIN_TOKENIZER_ORACLE_SEED; the suite uses the fixed default.
+  const char* count_env = std::getenv("KORVELIN_TOKENIZER_ORACLE_TEXTS");
+  const char* seed_env = std::getenv("KORVELIN_TOKENIZER_ORACLE_SEED");
+  const std::size_t count = count_env ? std::stoul(count_env) : 3000;
+  const std::uint64_t seed = seed_env ? std::stoull(seed_env) : 20240611;
+  const std::vector<std::u32string> texts = texts_for(seed, count);
   {
     std::ofstream out(input, std::ios::binary);
     for (const auto& t : texts)
