@@ -15,9 +15,11 @@ namespace korvelin::masking {
 // (stripped alias, mask) are applied longest alias first, one after the other,
 // each on the text the previous ones left.
 //
-// Throws korvelin::Error{"MetadataFormatError", ...} when a record has no
-// string `mask` or no `aliases` array (or an alias is not a string), or when
-// one of the three lists is present but is not an array.
+// Throws korvelin::Error{"MetadataFormatError", ...} when a record is not an
+// object, has no string `mask` or no `aliases` array, or holds an alias that is
+// not a string, or when one of the three lists is present but is not an array
+// (a missing list counts as empty); Error{"Utf8Error", ...} for a string that
+// is not UTF-8.
 std::u32string apply_masking_from_json(std::u32string_view text,
                                        const nlohmann::ordered_json& document);
 
