@@ -33,7 +33,10 @@ std::u32string clean_entity_text(std::u32string_view text, TitleRule titles = Ti
 
 // Groups the drafts. The drafts are taken in the order given (the order of
 // first appearance in the document), which makes the grouping and with it
-// the numbering of the mask codes reproducible for the same PDF.
+// the numbering of the mask codes reproducible for the same PDF. Each alias
+// list holds every string once, in a fixed order: the group's detected texts
+// in the order they joined it, then (persons only) their root forms without
+// the apostrophe suffix, then the canonical value.
 GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts);
 
 }  // namespace korvelin::masking
