@@ -36,7 +36,9 @@ std::u32string clean_entity_text(std::u32string_view text, TitleRule titles = Ti
 // the numbering of the mask codes reproducible for the same PDF. Each alias
 // list holds every string once, in a fixed order: the group's detected texts
 // in the order they joined it, then (persons only) their root forms without
-// the apostrophe suffix, then the canonical value.
+// the apostrophe suffix, then (persons and organisation groups) the
+// canonical value. Dates, e-mail addresses and phone numbers list only their
+// detected texts: the canonical value is their cleaned form.
 GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts);
 
 }  // namespace korvelin::masking
