@@ -250,16 +250,25 @@ class GlyphCache {
  public:
   GlyphCache(fz_context* ctx, fz_font* font) : ctx_(ctx), font_(font) {}
   const Glyph& get(char32_t c) {
-    auto it = cache_.find(c);
-    if (it == cache_.end())
-      it = cache_.emplace(c, glyph_of(ctx_, font_, c)).first;
+    // Latin-1 and Latin Extended-A (every Turkish letter) in a table, the
+    // rest in a map.
+    if (c < kDirect) {
+      if (!direct_[c])
+        direct_[c] = glyph_of(ctx_, font_, c);
+      return *direct_[c];
+    }
+    auto it = others_.find(c);
+    if (it == others_.end())
+      it = others_.emplace(c, glyph_of(ctx_, font_, c)).first;
     return it->second;
   }
 
  private:
+  static constexpr char32_t kDirect = 0x180;
   fz_context* ctx_;
   fz_font* font_;
-  std::unordered_map<char32_t, Glyph> cache_;
+  std::array<std::optional<Glyph>, kDirect> direct_{};
+  std::unordered_map<char32_t, Glyph> others_;
 };
 
 // Spans [begin, end) of the mask codes in `line`: "[", a category of
