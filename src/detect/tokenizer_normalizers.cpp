@@ -1,5 +1,11 @@
 // Normalizers and pre-tokenizers, each built from its JSON object.
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "detect/tokenizer_internal.h"
 
@@ -128,23 +134,263 @@ class Strip final : public Normalizer {
   bool right_;
 };
 
+// A compiled regular expression over code points (PCRE2, 32-bit units).
+class Regex {
+ public:
+  explicit Regex(const std::u32string& pattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                          PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    if (code_ == nullptr) {
+      PCRE2_UCHAR buffer[256];
+      pcre2_get_error_message(error, buffer, 256);
+      std::u32string message;
+      for (const PCRE2_UCHAR* c = buffer; *c != 0; ++c)
+        message.push_back(static_cast<char32_t>(*c));
+      fail("Replace normalizer: bad Regex pattern: " + u32_to_utf8(message));
+    }
+  }
+  ~Regex() { pcre2_code_free(code_); }
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  // Non-empty, non-overlapping matches from left to right.
+  std::vector<std::pair<std::size_t, std::size_t>> find_all(const std::u32string& text) const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    // Match data per call, so that encode() may run on several threads.
+    std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+        pcre2_match_data_create_from_pattern(code_, nullptr), pcre2_match_data_free);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0,
+                           data.get(), nullptr);
+      if (rc < 0)
+        break;
+      PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+      if (ov[1] == ov[0]) {
+        start = ov[1] + 1;
+        continue;
+      }
+      out.emplace_back(ov[0], ov[1]);
+      start = ov[1];
+    }
+    return out;
+  }
+
+ private:
+  pcre2_code* code_ = nullptr;
+};
+
 class Replace final : public Normalizer {
  public:
   explicit Replace(const json& j) {
     auto p = j.find("pattern");
     if (p == j.end() || !p->is_object())
       fail("Replace normalizer: \"pattern\" is missing");
+    content_ = get_string(j, "content", "Replace normalizer");
     if (p->contains("Regex")) {
-      fail("Replace normalizer with a Regex pattern is not supported");
+      regex_ = std::make_unique<Regex>(get_string(*p, "Regex", "Replace normalizer"));
+      return;
     }
     pattern_ = get_string(*p, "String", "Replace normalizer");
-    content_ = get_string(j, "content", "Replace normalizer");
   }
-  void normalize(NString& s) const override { apply_replace(s, pattern_, content_); }
+  void normalize(NString& s) const override {
+    if (!regex_) {
+      apply_replace(s, pattern_, content_);
+      return;
+    }
+    apply_replace_spans(s, regex_->find_all(s.text), content_);
+  }
 
  private:
   std::u32string pattern_;
+  std::unique_ptr<Regex> regex_;
   std::u32string content_;
+};
+
+// SentencePiece's precompiled character map: a double-array trie over UTF-8
+// bytes whose values index replacement strings.
+class Precompiled final : public Normalizer {
+ public:
+  explicit Precompiled(const json& j) {
+    auto it = j.find("precompiled_charsmap");
+    if (it == j.end() || !it->is_string()) {
+      fail("Precompiled normalizer: \"precompiled_charsmap\" is missing");
+    }
+    const std::string blob = base64(it->get<std::string>());
+    if (blob.size() < 4)
+      fail("Precompiled normalizer: the character map is too short");
+    std::uint32_t trie_size = 0;
+    for (int i = 3; i >= 0; --i) {
+      trie_size = (trie_size << 8) | static_cast<unsigned char>(blob[static_cast<std::size_t>(i)]);
+    }
+    if (trie_size % 4 != 0 || 4 + static_cast<std::size_t>(trie_size) > blob.size()) {
+      fail("Precompiled normalizer: cannot parse the character map");
+    }
+    units_.resize(trie_size / 4);
+    for (std::size_t k = 0; k < units_.size(); ++k) {
+      std::uint32_t u = 0;
+      for (int i = 3; i >= 0; --i) {
+        u = (u << 8) | static_cast<unsigned char>(blob[4 + 4 * k + static_cast<std::size_t>(i)]);
+      }
+      units_[k] = u;
+    }
+    normalized_ = blob.substr(4 + trie_size);
+    utf8_to_u32(normalized_);  // must be valid UTF-8, as in the reference
+    if (units_.empty())
+      fail("Precompiled normalizer: the character map has no trie");
+  }
+
+  void normalize(NString& s) const override {
+    if (s.text.empty())
+      return;
+    std::vector<Change> dest;
+    dest.reserve(s.text.size() + 8);
+    bool modified = false;
+    std::string bytes;
+    std::u32string replacement;
+    for_each_grapheme(s.text, [&](std::size_t b, std::size_t e) {
+      std::u32string_view grapheme(s.text.data() + b, e - b);
+      bytes = u32_to_utf8(grapheme);
+      if (bytes.size() < 6 && lookup(bytes, replacement)) {
+        modified = true;
+        replace(dest, grapheme.size(), replacement);
+        return;
+      }
+      for (char32_t c : grapheme) {
+        bytes = u32_to_utf8(std::u32string_view(&c, 1));
+        if (lookup(bytes, replacement)) {
+          modified = true;
+          replace(dest, 1, replacement);
+        } else {
+          dest.push_back({c, 0});
+        }
+      }
+    });
+    if (modified)
+      transform(s, dest, 0);
+  }
+
+ private:
+  static std::string base64(const std::string& in) {
+    auto value = [](char c) -> int {
+      if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+      if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+      if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+      if (c == '+')
+        return 62;
+      if (c == '/')
+        return 63;
+      return -1;
+    };
+    std::string out;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (char c : in) {
+      if (c == '=')
+        break;
+      int v = value(c);
+      if (v < 0)
+        fail("Precompiled normalizer: the character map is not base64");
+      acc = (acc << 6) | static_cast<std::uint32_t>(v);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+      }
+    }
+    return out;
+  }
+
+  // The first (shortest) prefix of bytes found in the trie, as the reference
+  // takes it.
+  bool lookup(const std::string& key, std::u32string& out) const {
+    auto unit = [&](std::size_t pos, std::uint32_t& u) {
+      if (pos >= units_.size())
+        return false;
+      u = units_[pos];
+      return true;
+    };
+    auto offset = [](std::uint32_t u) -> std::size_t {
+      return static_cast<std::size_t>(u >> 10) << ((u & (1u << 9)) >> 6);
+    };
+    std::uint32_t u = 0;
+    std::size_t pos = 0;
+    if (!unit(pos, u))
+      return false;
+    pos ^= offset(u);
+    for (unsigned char c : key) {
+      if (c == 0)
+        break;
+      pos ^= c;
+      if (!unit(pos, u))
+        return false;
+      if ((u & ((1u << 31) | 0xFFu)) != c)
+        return false;
+      pos ^= offset(u);
+      if ((u >> 8) & 1u) {
+        std::uint32_t leaf = 0;
+        if (!unit(pos, leaf))
+          return false;
+        std::size_t index = leaf & ((1u << 31) - 1);
+        if (index > normalized_.size())
+          return false;
+        std::size_t end = normalized_.find('\0', index);
+        if (end == std::string::npos)
+          end = normalized_.size();
+        out = utf8_to_u32(std::string_view(normalized_).substr(index, end - index));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The reference's bookkeeping: new characters replace one for one, a longer
+  // replacement marks its last characters inserted, a shorter one charges the
+  // removal to the last character written so far.
+  static void replace(std::vector<Change>& dest, std::size_t old_count,
+                      const std::u32string& repl) {
+    for (char32_t c : repl)
+      dest.push_back({c, 0});
+    const auto diff = static_cast<long>(repl.size()) - static_cast<long>(old_count);
+    if (diff > 0) {
+      for (long k = 0; k < diff && k < static_cast<long>(dest.size()); ++k) {
+        dest[dest.size() - 1 - static_cast<std::size_t>(k)].change = 1;
+      }
+    } else if (diff < 0 && !dest.empty()) {
+      dest.back().change += static_cast<int>(diff);
+    }
+  }
+
+  template <class F>
+  static void for_each_grapheme(const std::u32string& text, F f) {
+    icu::UnicodeString u;
+    for (char32_t c : text)
+      u.append(static_cast<UChar32>(c));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+      fail("ICU grapheme data is unavailable");
+    it->setText(u);
+    std::size_t cp_begin = 0;
+    std::int32_t unit_begin = it->first();
+    for (std::int32_t unit_end = it->next(); unit_end != icu::BreakIterator::DONE;
+         unit_end = it->next()) {
+      std::size_t cp_end =
+          cp_begin + static_cast<std::size_t>(u.countChar32(unit_begin, unit_end - unit_begin));
+      f(cp_begin, cp_end);
+      cp_begin = cp_end;
+      unit_begin = unit_end;
+    }
+  }
+
+  std::vector<std::uint32_t> units_;
+  std::string normalized_;
 };
 
 class Prepend final : public Normalizer {
@@ -201,6 +447,8 @@ std::unique_ptr<Normalizer> make_normalizer(const json& j) {
     return std::make_unique<Strip>(j);
   if (type == "Replace")
     return std::make_unique<Replace>(j);
+  if (type == "Precompiled")
+    return std::make_unique<Precompiled>(j);
   if (type == "Prepend")
     return std::make_unique<Prepend>(j);
   if (type == "Sequence")

@@ -459,6 +459,30 @@ void apply_replace(NString& s, std::u32string_view pattern, std::u32string_view 
   s.align = std::move(align);
 }
 
+void apply_replace_spans(NString& s, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                         std::u32string_view content) {
+  if (spans.empty())
+    return;
+  std::u32string text;
+  std::vector<Align> align;
+  std::size_t copied = 0;
+  for (const auto& [b, e] : spans) {
+    text.append(s.text, copied, b - copied);
+    align.insert(align.end(), s.align.begin() + static_cast<std::ptrdiff_t>(copied),
+                 s.align.begin() + static_cast<std::ptrdiff_t>(b));
+    Align a = s.align[e - 1];
+    for (char32_t c : content) {
+      text.push_back(c);
+      align.push_back(a);
+    }
+    copied = e;
+  }
+  text.append(s.text, copied, std::u32string::npos);
+  align.insert(align.end(), s.align.begin() + static_cast<std::ptrdiff_t>(copied), s.align.end());
+  s.text = std::move(text);
+  s.align = std::move(align);
+}
+
 void apply_prepend(NString& s, std::u32string_view prefix) {
   if (s.text.empty() || prefix.empty())
     return;

@@ -328,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TokenizerOracle,
                          ::testing::Values("bert-uncased.json", "bert-cased.json",
                                            "sequence-wordpiece.json", "whitespace-nfkc.json",
                                            "unigram-metaspace.json", "unigram-first.json",
-                                           "bert-metaspace-bytes.json", "nfkd-punctuation.json"),
+                                           "bert-metaspace-bytes.json", "nfkd-punctuation.json",
+                                           "xlmr-precompiled.json"),
                          [](const auto& param_info) {
                            std::string name = param_info.param;
                            name = name.substr(0, name.find('.'));

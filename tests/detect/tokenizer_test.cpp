@@ -83,19 +83,23 @@ TEST(Tokenizer, IgnoresPaddingAndTruncationOfTheDefinition) {
   EXPECT_EQ(e.ids, (std::vector<std::int64_t>{1, 5, 5, 5, 5, 5, 2}));
 }
 
-TEST(Tokenizer, FailsAtLoadOnComponentsItDoesNotImplement) {
+TEST(Tokenizer, FailsAtLoadNamingAnUnsupportedOrMalformedComponent) {
   struct Case {
     std::string json;
     std::string named;
   };
-  const std::string precompiled = R"({"type":"Precompiled","precompiled_charsmap":"AAAA"})";
+  const std::string precompiled = R"({"type":"Nmt"})";
   const std::vector<Case> cases = {
-      {bert_json("", precompiled), "Precompiled"},
+      {bert_json("", precompiled), "Nmt"},
       {bert_json("", R"({"type":"Sequence","normalizers":[{"type":"NFC"},)" + precompiled + "]}"),
-       "Precompiled"},
-      {bert_json("", R"({"type":"Replace","pattern":{"Regex":"\\s+"},"content":" "})"), "Regex"},
+       "Nmt"},
+      {bert_json("", R"({"type":"Precompiled","precompiled_charsmap":"AAAA"})"), "Precompiled"},
+      {bert_json("", R"({"type":"Replace","pattern":{"Regex":"("},"content":" "})"), "Regex"},
       {bert_json("", R"({"type":"ByteLevel"})"), "ByteLevel"},
       {R"({"model":{"type":"BPE","vocab":{},"merges":[]}})", "BPE"},
+      {R"({"pre_tokenizer":{"type":"Split","pattern":{"String":" "},"behavior":"Removed"},
+           "model":{"type":"WordPiece","vocab":{"[UNK]":0}}})",
+       "Split"},
       {R"({"pre_tokenizer":{"type":"ByteLevel","add_prefix_space":true},
            "model":{"type":"WordPiece","vocab":{"[UNK]":0}}})",
        "ByteLevel"},
