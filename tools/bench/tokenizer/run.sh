@@ -12,7 +12,7 @@ cmake --build "$build" --target korvelin_tokenizer_bench >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 node "$here/make-text.js" "$work/text.txt"
-fixtures=(bert-cased.json bert-uncased.json unigram-metaspace.json)
+fixtures=(bert-cased.json bert-uncased.json unigram-metaspace.json xlmr-precompiled.json)
 export KORVELIN_BENCH_TEXT="$work/text.txt" RAYON_NUM_THREADS=1 TOKENIZERS_PARALLELISM=false
 "$build/tools/bench/tokenizer/korvelin_tokenizer_bench" --benchmark_min_time=2 \
   --benchmark_format=json >"$work/ours.json"

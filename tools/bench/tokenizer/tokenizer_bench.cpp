@@ -33,17 +33,20 @@ std::vector<std::u32string> chunks() {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(U'\n', start);
-    if (end == std::u32string::npos) end = text.size();
+    if (end == std::u32string::npos)
+      end = text.size();
     std::u32string_view line(text.data() + start, end - start);
     if (current.size() + line.size() < 1500) {
       current.append(line).push_back(U'\n');
     } else {
-      if (!current.empty()) out.push_back(current);
+      if (!current.empty())
+        out.push_back(current);
       current.assign(line).push_back(U'\n');
     }
     start = end + 1;
   }
-  if (!current.empty()) out.push_back(current);
+  if (!current.empty())
+    out.push_back(current);
   return out;
 }
 
@@ -71,9 +74,10 @@ void encode_chunks(benchmark::State& state, const char* fixture) {
 }
 
 BENCHMARK_CAPTURE(encode_chunks, bert_cased, "bert-cased.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(encode_chunks, bert_uncased, "bert-uncased.json")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode_chunks, bert_uncased, "bert-uncased.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode_chunks, unigram_metaspace, "unigram-metaspace.json")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(encode_chunks, xlmr_precompiled, "xlmr-precompiled.json")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
