@@ -3,14 +3,11 @@
 #include <mupdf/fitz.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <random>
 #include <system_error>
 #include <unordered_map>
 
 #include "core/error.h"
+#include "workspace/metadata.h"
 
 // MuPDF reports failures with setjmp/longjmp (fz_try / fz_catch). Every
 // MuPDF call below sits in a fz_try block that holds no C++ object with a
@@ -474,24 +471,6 @@ void close_writer(fz_context* ctx, fz_document_writer* writer) {
   fz_catch(ctx) throw_caught(ctx);
 }
 
-std::string random_suffix() {
-  static std::mt19937_64 rng{std::random_device{}()};
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string s;
-  auto v = rng();
-  for (int i = 0; i < 12; ++i) {
-    s.push_back(hex[v & 0xF]);
-    v >>= 4;
-  }
-  return s;
-}
-
-[[noreturn]] void throw_os_error(const std::string& what, const std::filesystem::path& path,
-                                 int err) {
-  throw Error("OSError", "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": '" +
-                             utf8_path(path) + "' (" + what + ")");
-}
-
 }  // namespace
 
 std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
@@ -553,53 +532,15 @@ std::string render_text_pdf(std::u32string_view text,
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-std::filesystem::path write_temporary_beside(const std::filesystem::path& final_path,
-                                             std::string_view bytes) {
-  const std::filesystem::path folder = final_path.parent_path();
-  std::filesystem::path tmp;
-  for (int attempt = 0;; ++attempt) {
-    tmp = folder / (final_path.filename().u8string() + u8"." + [] {
-            const std::string s = random_suffix();
-            return std::u8string(s.begin(), s.end());
-          }() + u8".tmp");
-    std::error_code ec;
-    if (!std::filesystem::exists(tmp, ec) || attempt > 8)
-      break;
-  }
-  errno = 0;
-  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-  if (!out)
-    throw_os_error("open", tmp, errno != 0 ? errno : EACCES);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  const int write_errno = errno;
-  out.close();
-  if (!out) {
-    remove_quietly(tmp);
-    throw_os_error("write", tmp, write_errno != 0 ? write_errno : EIO);
-  }
-  return tmp;
-}
-
-void remove_quietly(const std::filesystem::path& path) noexcept {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 void create_text_pdf(const std::filesystem::path& output_path, std::u32string_view text) {
   create_text_pdf(output_path, text, default_truetype_font());
 }
 
 void create_text_pdf(const std::filesystem::path& output_path, std::u32string_view text,
                      const std::optional<std::filesystem::path>& truetype_font) {
-  const std::string bytes = render_text_pdf(text, truetype_font);
-  const std::filesystem::path tmp = write_temporary_beside(output_path, bytes);
-  std::error_code ec;
-  std::filesystem::rename(tmp, output_path, ec);
-  if (ec) {
-    remove_quietly(tmp);
-    throw_os_error("rename", output_path, ec.value());
-  }
+  // The output path is touched only once the PDF is complete in memory, and
+  // then by renaming a finished temporary file onto it.
+  write_file_atomically(output_path, render_text_pdf(text, truetype_font));
 }
 
 }  // namespace korvelin::workspace

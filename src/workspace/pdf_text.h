@@ -63,13 +63,4 @@ std::string render_text_pdf(std::u32string_view text,
 std::vector<std::u32string> wrap_text_lines(
     std::u32string_view text, const std::optional<std::filesystem::path>& truetype_font);
 
-// Writes `bytes` to a fresh temporary file in the folder of `final_path` and
-// returns its path; the caller renames it into place or removes it. Leaves no
-// file behind when it throws ("OSError").
-std::filesystem::path write_temporary_beside(const std::filesystem::path& final_path,
-                                             std::string_view bytes);
-
-// Removes a temporary file, ignoring every failure (used on failure paths).
-void remove_quietly(const std::filesystem::path& path) noexcept;
-
 }  // namespace korvelin::workspace
