@@ -1,23 +1,8 @@
 #include "workspace/metadata.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "core/error.h"
 #include "text/unicode.h"
@@ -158,30 +143,6 @@ class Writer {
   std::string out_;
 };
 
-// ------------------------------------------------------------------ files
-
-// A path for a message, as UTF-8 (path::string() can throw on Windows for
-// names outside the ANSI code page).
-std::string shown(const fs::path& path) {
-  const std::u8string u = path.u8string();
-  return std::string(u.begin(), u.end());
-}
-
-[[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
-  throw Error(kOsError, what + " " + shown(path) + ": " + std::strerror(err));
-}
-
-// A hidden name beside the target, unlikely to be taken: ".<name>.<random>.tmp".
-fs::path temp_path_beside(const fs::path& target) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
-  fs::path name(".");
-  name += target.filename().native();
-  name += suffix;
-  return target.parent_path() / name;
-}
-
 // --------------------------------------------------------------- reading
 
 const Json* list_member(const Json& document, const char* name) {
@@ -302,115 +263,6 @@ std::string serialize_metadata(const Document& document, std::string_view line_e
   return w.take();
 }
 
-StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(target)) {
-#ifdef _WIN32
-  (void)mode;
-  for (int attempt = 0;; ++attempt) {
-    temp_ = temp_path_beside(target_);
-    if (!fs::exists(temp_)) {
-      std::ofstream f(temp_, std::ios::binary);
-      if (f) {
-        break;
-      }
-    }
-    if (attempt >= 16) {
-      os_fail(temp_, "cannot create", EACCES);
-    }
-  }
-#else
-  for (int attempt = 0;; ++attempt) {
-    temp_ = temp_path_beside(target_);
-    const int fd =
-        ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    if (errno != EEXIST || attempt >= 16) {
-      os_fail(temp_, "cannot create", errno);
-    }
-  }
-#endif
-}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), pending_(other.pending_) {
-  other.pending_ = false;
-}
-
-StagedFile::~StagedFile() {
-  if (pending_) {
-    std::error_code ec;
-    fs::remove(temp_, ec);
-  }
-}
-
-void StagedFile::write(std::string_view bytes) {
-#ifdef _WIN32
-  std::ofstream f(temp_, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  f.flush();
-  if (!f) {
-    os_fail(temp_, "cannot write", EIO);
-  }
-#else
-  const int fd = ::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) {
-    os_fail(temp_, "cannot open", errno);
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int err = errno;
-      ::close(fd);
-      os_fail(temp_, "cannot write", err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // On disk before the rename, so a crash cannot leave an empty file under
-  // the final name.
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    os_fail(temp_, "cannot flush", err);
-  }
-  if (::close(fd) != 0) {
-    os_fail(temp_, "cannot close", errno);
-  }
-#endif
-}
-
-void StagedFile::commit() {
-  if (!pending_) {
-    throw Error(kOsError, "staged file " + shown(temp_) + " was already put in place");
-  }
-#ifdef _WIN32
-  // Replacing an existing file is what rename must do here; say so explicitly.
-  if (!MoveFileExW(temp_.c_str(), target_.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const std::error_code ec(static_cast<int>(GetLastError()), std::system_category());
-    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
-  }
-#else
-  std::error_code ec;
-  fs::rename(temp_, target_, ec);
-  if (ec) {
-    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
-  }
-#endif
-  pending_ = false;
-}
-
-void write_file_atomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
-  StagedFile staged(path, mode);
-  staged.write(bytes);
-  staged.commit();
-}
-
 void write_metadata_file(const fs::path& path, const Document& document) {
   write_file_atomically(path, serialize_metadata(document), kPrivateFileMode);
 }
@@ -440,16 +292,7 @@ Document parse_metadata(std::string_view bytes) {
 }
 
 Document read_metadata_file(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    os_fail(path, "cannot open", errno ? errno : ENOENT);
-  }
-  std::ostringstream buf;
-  buf << f.rdbuf();
-  if (f.bad()) {
-    os_fail(path, "cannot read", errno ? errno : EIO);
-  }
-  return parse_metadata(buf.str());
+  return parse_metadata(platform::read_file(path));
 }
 
 std::vector<RestoreItem> restore_items(const Document& document) {

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
+
 namespace korvelin::workspace {
 
 using Document = nlohmann::ordered_json;
@@ -30,12 +32,11 @@ inline constexpr std::string_view kPlatformLineEnd = "\r\n";
 inline constexpr std::string_view kPlatformLineEnd = "\n";
 #endif
 
-// The document is the key to every identity in the masked PDF.
-inline constexpr std::filesystem::perms kPrivateFileMode =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
-// rw-r--r-- less the process umask: for outputs that carry no identities.
-inline constexpr std::filesystem::perms kDefaultFileMode =
-    kPrivateFileMode | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+// The document is the key to every identity in the masked PDF: it is
+// written kPrivateFileMode. Outputs that carry no identities take
+// kDefaultFileMode.
+using platform::kDefaultFileMode;
+using platform::kPrivateFileMode;
 
 // "Sözleşme Taslağı 2.pdf" -> "S_ZLE_ME_TASLA___2". `original_pdf_path` is UTF-8.
 std::string derive_document_id(const std::string& original_pdf_path);
@@ -50,39 +51,10 @@ Document format_and_assign_ids(const nlohmann::ordered_json& grouped, const std:
 std::string serialize_metadata(const Document& document,
                                std::string_view line_end = kPlatformLineEnd);
 
-// A file written in full under a temporary name in its target's folder and
-// put in place by rename, so that a reader sees the old file or the new one,
-// never a part. Several staged files can be committed together at the end of
-// a job; one that is destroyed uncommitted removes its temporary file.
-class StagedFile {
- public:
-  // Creates a new empty temporary file beside `target` with `mode` (less the
-  // umask). Throws korvelin::Error{"OSError", ...}.
-  explicit StagedFile(std::filesystem::path target, std::filesystem::perms mode = kDefaultFileMode);
-  StagedFile(StagedFile&& other) noexcept;
-  StagedFile& operator=(StagedFile&&) = delete;
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-  ~StagedFile();
-
-  const std::filesystem::path& target() const { return target_; }
-  // For writers that insist on writing to a path themselves (the PDF writer):
-  // write there, then commit().
-  const std::filesystem::path& temp_path() const { return temp_; }
-
-  // Replaces the temporary file's content by `bytes` and flushes it to disk.
-  void write(std::string_view bytes);
-  // Renames the temporary file onto the target, replacing it. Throws OSError.
-  void commit();
-
- private:
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  bool pending_ = true;
-};
-
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
-                           std::filesystem::perms mode = kDefaultFileMode);
+// Files written whole beside their target and renamed into place (see
+// platform/files.h): the metadata document, the masked PDF and the logs.
+using platform::StagedFile;
+using platform::write_file_atomically;
 
 // serialize_metadata + write_file_atomically with kPrivateFileMode.
 void write_metadata_file(const std::filesystem::path& path, const Document& document);

@@ -1,0 +1,243 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "core/error.h"
+
+#ifdef _WIN32
+#include "platform/win32_text.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace korvelin::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOsError = "OSError";
+
+// A path for a message, as UTF-8 (path::string() can throw on Windows for
+// names outside the ANSI code page).
+std::string shown(const fs::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+[[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
+  throw Error(kOsError, what + " " + shown(path) + ": " + std::generic_category().message(err));
+}
+
+#ifdef _WIN32
+[[noreturn]] void win32_fail(const fs::path& path, const std::string& what, DWORD code) {
+  throw Error(kOsError, what + " " + shown(path) + ": " + win32::error_message(code));
+}
+#endif
+
+// Tries the next name when one is taken; more than a few in a row means
+// something else is wrong (a folder full of leftovers, a broken random source).
+constexpr int kNameAttempts = 16;
+
+}  // namespace
+
+fs::path temporary_path_beside(const fs::path& target) {
+  // A fresh source per call needs no lock between threads; the counter keeps
+  // the draws of one process apart where the random source is weak.
+  static std::atomic<std::uint64_t> counter{0};
+  std::random_device random;
+  const std::uint64_t drawn = (std::uint64_t{random()} << 32) ^ std::uint64_t{random()};
+  const std::uint64_t value = drawn ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(value));
+  fs::path name(".");
+  name += target.filename().native();
+  name += suffix;
+  return target.parent_path() / name;
+}
+
+StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(target)) {
+#ifdef _WIN32
+  (void)mode;
+  for (int attempt = 1;; ++attempt) {
+    temp_ = temporary_path_beside(target_);
+    const HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      break;
+    }
+    const DWORD code = GetLastError();
+    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt >= kNameAttempts) {
+      win32_fail(temp_, "cannot create", code);
+    }
+  }
+#else
+  for (int attempt = 1;; ++attempt) {
+    temp_ = temporary_path_beside(target_);
+    const int fd =
+        ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    if (errno != EEXIST || attempt >= kNameAttempts) {
+      os_fail(temp_, "cannot create", errno);
+    }
+  }
+#endif
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), pending_(other.pending_) {
+  other.pending_ = false;
+}
+
+StagedFile::~StagedFile() {
+  if (pending_) {
+    std::error_code ec;
+    fs::remove(temp_, ec);
+  }
+}
+
+void StagedFile::write(std::string_view bytes) {
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    win32_fail(temp_, "cannot open", GetLastError());
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
+      const DWORD code = GetLastError();
+      CloseHandle(h);
+      win32_fail(temp_, "cannot write", code);
+    }
+    done += written;
+  }
+  // On disk before the rename, as below.
+  if (!FlushFileBuffers(h)) {
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    win32_fail(temp_, "cannot flush", code);
+  }
+  if (!CloseHandle(h)) {
+    win32_fail(temp_, "cannot close", GetLastError());
+  }
+#else
+  const int fd = ::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    os_fail(temp_, "cannot open", errno);
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int err = errno;
+      ::close(fd);
+      os_fail(temp_, "cannot write", err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // On disk before the rename, so a crash cannot leave an empty file under
+  // the final name.
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    os_fail(temp_, "cannot flush", err);
+  }
+  if (::close(fd) != 0) {
+    os_fail(temp_, "cannot close", errno);
+  }
+#endif
+}
+
+void StagedFile::commit() {
+  if (!pending_) {
+    throw Error(kOsError, "staged file " + shown(temp_) + " was already put in place");
+  }
+#ifdef _WIN32
+  // Replacing an existing file is what rename must do here; say so explicitly.
+  if (!MoveFileExW(temp_.c_str(), target_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    win32_fail(target_, "cannot replace", GetLastError());
+  }
+#else
+  std::error_code ec;
+  fs::rename(temp_, target_, ec);
+  if (ec) {
+    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
+  }
+#endif
+  pending_ = false;
+}
+
+void write_file_atomically(const fs::path& path, std::string_view bytes, fs::perms mode) {
+  StagedFile staged(path, mode);
+  staged.write(bytes);
+  staged.commit();
+}
+
+void create_parent_folders(const fs::path& file) {
+  const fs::path folder = file.parent_path();
+  if (folder.empty()) {
+    return;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    throw Error(kOsError, "cannot create " + shown(folder) + ": " + ec.message());
+  }
+}
+
+std::optional<std::string> read_file_if_exists(const fs::path& path) {
+  errno = 0;
+#ifdef _WIN32
+  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
+  if (f == nullptr) {
+    const int err = errno;
+    if (err == ENOENT) {
+      return std::nullopt;
+    }
+    os_fail(path, "cannot open", err != 0 ? err : EIO);
+  }
+  std::string bytes;
+  char buffer[16384];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.append(buffer, n);
+  }
+  const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(f);
+  if (err != 0) {
+    os_fail(path, "cannot read", err);
+  }
+  return bytes;
+}
+
+std::string read_file(const fs::path& path) {
+  std::optional<std::string> bytes = read_file_if_exists(path);
+  if (!bytes) {
+    os_fail(path, "cannot open", ENOENT);
+  }
+  return std::move(*bytes);
+}
+
+}  // namespace korvelin::platform

@@ -1,0 +1,75 @@
+#pragma once
+// Whole files, written and read in one piece.
+//
+// A file is written in full under a temporary name in its target's folder,
+// flushed to disk and then renamed onto the target, so that a reader sees the
+// old file or the new one and never a part, and a crash cannot leave an empty
+// file under the final name. Every write takes a name of its own, so that
+// writers running at once (threads or processes) each put a whole file in
+// place.
+//
+// Failures throw korvelin::Error("OSError", ...) with a message that names
+// the path (as UTF-8) and the system's reason.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvelin::platform {
+
+// rw------- : for files that must stay the user's own.
+inline constexpr std::filesystem::perms kPrivateFileMode =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+// rw-r--r-- less the process umask: for everything else.
+inline constexpr std::filesystem::perms kDefaultFileMode =
+    kPrivateFileMode | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+
+// A hidden name beside `target` that another writer is unlikely to pick:
+// ".<name>.<16 hex digits>.tmp". StagedFile creates it exclusively, so a name
+// that is taken after all is never shared, only drawn again.
+std::filesystem::path temporary_path_beside(const std::filesystem::path& target);
+
+// A file written under a temporary name beside its target and put in place by
+// commit(). Several staged files can be committed together at the end of a
+// job; one that is destroyed uncommitted removes its temporary file.
+class StagedFile {
+ public:
+  // Creates a new empty temporary file beside `target` with `mode` (less the
+  // umask; ignored on Windows). The target's folder must exist.
+  explicit StagedFile(std::filesystem::path target, std::filesystem::perms mode = kDefaultFileMode);
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  const std::filesystem::path& target() const { return target_; }
+  // For writers that insist on writing to a path themselves (the PDF writer):
+  // write there, then commit().
+  const std::filesystem::path& temp_path() const { return temp_; }
+
+  // Replaces the temporary file's content by `bytes` and flushes it to disk.
+  void write(std::string_view bytes);
+  // Renames the temporary file onto the target, replacing it. A second
+  // commit throws.
+  void commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  bool pending_ = true;
+};
+
+// StagedFile, write, commit: `path` holds `bytes` or what it held before.
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                           std::filesystem::perms mode = kDefaultFileMode);
+
+// Creates the folder that holds `file`, with every missing folder above it.
+void create_parent_folders(const std::filesystem::path& file);
+
+// The whole content of `path`; a file that cannot be opened or read throws.
+std::string read_file(const std::filesystem::path& path);
+// As read_file, but a file that does not exist gives nullopt.
+std::optional<std::string> read_file_if_exists(const std::filesystem::path& path);
+
+}  // namespace korvelin::platform

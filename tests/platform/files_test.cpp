@@ -1,0 +1,132 @@
+// What the users' tests (metadata, registry store, desktop entries) leave
+// open: failures part-way through a write, the strict reader, and the names
+// of the temporary files.
+#include "platform/files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace korvelin::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name)
+      : path_(fs::path(KORVELIN_BINARY_DIR) / "test_tmp" / ("files_" + name)) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// The error a call throws; fails the test when it throws none.
+template <typename F>
+Error error_of(F&& call) {
+  try {
+    call();
+  } catch (const Error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error";
+  return Error("", "");
+}
+
+TEST(StagedFile, TemporaryNamesAreHiddenBesideTheTargetAndNeverShared) {
+  TempDir dir("names");
+  const fs::path target = dir.path() / "rapor.pdf";
+  {
+    std::vector<StagedFile> staged;
+    std::set<fs::path> names;
+    for (int i = 0; i < 64; ++i) {
+      staged.emplace_back(target);
+      const fs::path& temp = staged.back().temp_path();
+      EXPECT_EQ(temp.parent_path(), dir.path());
+      const std::string name = temp.filename().string();
+      EXPECT_EQ(name.rfind(".rapor.pdf.", 0), 0u) << name;
+      EXPECT_EQ(temp.extension(), ".tmp") << name;
+      names.insert(temp);
+    }
+    EXPECT_EQ(names.size(), 64u);
+    EXPECT_EQ(dir.entries().size(), 64u);
+  }
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(WriteFileAtomically, AFailedRenameKeepsWhatWasThereLeavesNoTemporaryAndNamesTheTarget) {
+  TempDir dir("rename");
+  // A folder that is not empty cannot be replaced by a file.
+  const fs::path target = dir.path() / "çıktı";
+  fs::create_directories(target / "inside");
+  const Error e = error_of([&] { write_file_atomically(target, "bytes"); });
+  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_THAT(e.what(), HasSubstr("cannot replace " + dir.path().string() + "/çıktı: "));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"çıktı"});
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+}
+
+TEST(CreateParentFolders, MakesTheMissingFoldersAndNamesTheOneItCannotMake) {
+  TempDir dir("parents");
+  create_parent_folders(dir.path() / "a" / "b" / "file");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "a" / "b"));
+  create_parent_folders("file-in-the-current-folder");  // nothing to make
+
+  std::ofstream(dir.path() / "blocker") << "a file where a folder should be";
+  const Error e = error_of([&] { create_parent_folders(dir.path() / "blocker" / "x" / "file"); });
+  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_THAT(e.what(), HasSubstr("cannot create " + (dir.path() / "blocker" / "x").string()));
+}
+
+TEST(ReadFile, ExactBytesMissingFilesAndFailures) {
+  TempDir dir("read");
+  const fs::path file = dir.path() / "veri.bin";
+  const std::string bytes = std::string("a\0b\r\n\xEF\xBB\xBF\xFF", 9) + std::string(40000, 'x');
+  write_file_atomically(file, bytes);
+  EXPECT_EQ(read_file(file), bytes);
+  EXPECT_EQ(read_file_if_exists(file), bytes);
+  write_file_atomically(file, "");
+  EXPECT_EQ(read_file(file), "");
+
+  const fs::path missing = dir.path() / "yok.json";
+  EXPECT_EQ(read_file_if_exists(missing), std::nullopt);
+  Error e = error_of([&] { (void)read_file(missing); });
+  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_THAT(e.what(), HasSubstr("cannot open " + missing.string() + ": "));
+
+  // Only a file that is not there counts as missing: a path through a file
+  // or to a folder is an error, never an empty content.
+  e = error_of([&] { (void)read_file_if_exists(file / "below"); });
+  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_THAT(e.what(), HasSubstr((file / "below").string()));
+  e = error_of([&] { (void)read_file_if_exists(dir.path()); });
+  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_THAT(e.what(), HasSubstr("cannot read " + dir.path().string() + ": "));
+}
+
+}  // namespace
+}  // namespace korvelin::platform
