@@ -14,20 +14,13 @@
 // line breaks, which regedit cannot write, are written \n and \r so that
 // every value stays on its line. Only string values exist here.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
+#include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "core/error.h"
+#include "platform/files.h"
 #include "platform/registry.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace korvelin::platform {
 namespace {
@@ -241,69 +234,11 @@ class Parser {
   std::size_t line_no_ = 0;
 };
 
-std::string read_whole_file(const std::filesystem::path& file, bool& exists) {
-  std::FILE* f = std::fopen(file.string().c_str(), "rb");
-  if (!f) {
-    if (errno == ENOENT) {
-      exists = false;
-      return {};
-    }
-    throw Error("OSError", "cannot read " + file.string() + ": " + std::strerror(errno));
-  }
-  exists = true;
-  std::string text;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    text.append(buffer, n);
-  bool failed = std::ferror(f) != 0;
-  int saved = errno;
-  std::fclose(f);
-  if (failed)
-    throw Error("OSError", "cannot read " + file.string() + ": " + std::strerror(saved));
-  return text;
-}
-
-// A name of its own for every write, beside the file, so two processes
-// writing at once each rename a whole file into place.
-std::filesystem::path temporary_beside(const std::filesystem::path& file) {
-  std::random_device random;
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, "%08x%08x", static_cast<unsigned>(random()),
-                static_cast<unsigned>(random()));
-  std::filesystem::path name = ".";
-  name += file.filename();
-  name += std::string(".") + suffix + ".tmp";
-  return file.parent_path() / name;
-}
-
-// Writes the whole file next to its final place, then renames it there, so
-// a reader sees the old file or the new one and never a part.
+// Written whole beside the file and renamed there, so a reader sees the old
+// file or the new one and never a part.
 void replace_file(const std::filesystem::path& file, const std::string& text) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec)
-    throw Error("OSError", "cannot create " + file.parent_path().string() + ": " + ec.message());
-  const std::filesystem::path temp = temporary_beside(file);
-  std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-  if (!f)
-    throw Error("OSError", "cannot write " + temp.string() + ": " + std::strerror(errno));
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-#ifndef _WIN32
-  ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
-  int saved = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    throw Error("OSError", "cannot write " + temp.string() + ": " + std::strerror(saved));
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw Error("OSError", "cannot replace " + file.string() + ": " + ec.message());
-  }
+  create_parent_folders(file);
+  write_file_atomically(file, text);
 }
 
 class FileRegistry final : public Registry {
@@ -378,11 +313,10 @@ std::vector<RegistryKey> parse_registry_file(const std::string& text, const std:
 }
 
 std::vector<RegistryKey> read_registry_file(const std::filesystem::path& file) {
-  bool exists = false;
-  std::string text = read_whole_file(file, exists);
-  if (!exists)
+  const std::optional<std::string> text = read_file_if_exists(file);
+  if (!text)
     return {};
-  return parse_registry_file(text, file.string());
+  return parse_registry_file(*text, file.string());
 }
 
 std::filesystem::path user_data_home() {
