@@ -6,4 +6,4 @@ if(NOT WIN32)
 endif()
 korvelin_add_library(korvelin_shell
   SOURCES ${korvelin_shell_sources}
-  DEPS korvelin_core korvelin_registry)
+  DEPS korvelin_core korvelin_files korvelin_registry)

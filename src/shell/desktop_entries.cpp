@@ -1,12 +1,9 @@
 #include "shell/desktop_entries.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <random>
 #include <system_error>
 
 #include "core/error.h"
+#include "platform/files.h"
 
 namespace korvelin::shell {
 namespace {
@@ -115,47 +112,21 @@ std::string nautilus_script(const std::string& program, const Action& action) {
          action.word + " \"$file\"\n" + "done\n";
 }
 
-// A name of its own for every write, beside the file, so two processes
-// writing at once each rename a whole file into place.
-std::filesystem::path temporary_beside(const std::filesystem::path& file) {
-  std::random_device random;
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, "%08x%08x", static_cast<unsigned>(random()),
-                static_cast<unsigned>(random()));
-  std::filesystem::path name = ".";
-  name += file.filename();
-  name += std::string(".") + suffix + ".tmp";
-  return file.parent_path() / name;
-}
-
 void write_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec)
-    throw Error("OSError", "cannot create " + utf8(file.parent_path()) + ": " + ec.message());
-  const std::filesystem::path temp = temporary_beside(file);
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f)
-    throw Error("OSError", "cannot write " + utf8(temp) + ": " + std::strerror(errno));
-  bool ok = std::fwrite(entry.content.data(), 1, entry.content.size(), f) == entry.content.size();
-  int saved = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    throw Error("OSError", "cannot write " + utf8(temp) + ": " + std::strerror(saved));
-  }
   using std::filesystem::perms;
   perms mode = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
   if (entry.executable)
     mode |= perms::owner_exec | perms::group_exec | perms::others_exec;
-  std::filesystem::permissions(temp, mode, ec);
-  if (!ec)
-    std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+  platform::create_parent_folders(file);
+  platform::StagedFile staged(file, mode);
+  staged.write(entry.content);
+  // The launchers run only executable entries: the bits are set as they are,
+  // whatever the umask took away when the file was created.
+  std::error_code ec;
+  std::filesystem::permissions(staged.temp_path(), mode, ec);
+  if (ec)
     throw Error("OSError", "cannot write " + utf8(file) + ": " + ec.message());
-  }
+  staged.commit();
 }
 
 void remove_entry(const std::filesystem::path& file) {
