@@ -1,5 +1,6 @@
 // Models (WordPiece, Unigram) and post-processors, each built from its JSON.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -131,6 +132,87 @@ class WordPiece final : public Model {
 
 // --------------------------------------------------------------- Unigram
 
+// The score as the reference reads it. Its JSON reader (serde_json without
+// float_roundtrip) turns the decimal digits into a double and then divides
+// or multiplies once by a power of ten, which is off by one unit in the last
+// place for about a fifth of the scores a trainer writes; near-ties in the
+// Viterbi search then fall the other way. The file holds the shortest
+// digits of each score (every writer of these files prints them so), and
+// those digits are what to_chars gives back for the correctly read value.
+const std::vector<double>& powers_of_ten() {
+  // Correctly rounded, as the reference's literal table is.
+  static const std::vector<double> table = [] {
+    std::vector<double> t(309);
+    for (int i = 0; i <= 308; ++i) {
+      const std::string text = "1e" + std::to_string(i);
+      std::from_chars(text.data(), text.data() + text.size(), t[static_cast<std::size_t>(i)]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+double reference_score(double correct) {
+  if (!std::isfinite(correct))
+    return correct;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, correct);
+  const char* p = buf;
+  const char* end = res.ptr;
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  std::uint64_t significand = 0;
+  int exponent = 0;
+  bool overflow = false;
+  auto digit = [&](char c, bool fraction) {
+    const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+    if (overflow || significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
+      // Further digits are dropped; integer digits still scale the value.
+      overflow = true;
+      if (!fraction)
+        ++exponent;
+      return;
+    }
+    significand = significand * 10 + d;
+    if (fraction)
+      --exponent;
+  };
+  while (p < end && *p >= '0' && *p <= '9')
+    digit(*p++, false);
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p >= '0' && *p <= '9')
+      digit(*p++, true);
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    int e = 0;
+    std::from_chars(p, end, e);
+    exponent += e;
+  }
+  double f = static_cast<double>(significand);
+  for (;;) {
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude <= 308) {
+      const double pow = powers_of_ten()[static_cast<std::size_t>(magnitude)];
+      if (exponent >= 0) {
+        f *= pow;
+      } else {
+        f /= pow;
+      }
+      break;
+    }
+    if (f == 0.0 || exponent >= 0)
+      break;
+    f /= 1e308;
+    exponent += 308;
+  }
+  return negative ? -f : f;
+}
+
 // A code-point trie over the vocabulary, for the lattice's prefix search.
 class Trie {
  public:
@@ -193,7 +275,7 @@ class Unigram final : public Model {
         fail("Unigram model: a vocabulary entry is not [piece, score]");
       }
       std::u32string piece = utf8_to_u32(e[0].get<std::string>());
-      double score = e[1].get<double>();
+      double score = reference_score(e[1].get<double>());
       auto id = static_cast<std::int64_t>(pieces_.size());
       // A piece listed twice answers with its last id, as in the reference.
       if (!piece.empty())
