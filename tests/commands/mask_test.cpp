@@ -2,6 +2,7 @@
 // fixture model and fixture PDFs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -74,8 +75,8 @@ class Folder {
  public:
   Folder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("korvelin-cmd-" + std::string(info->test_suite_name()) + "-" + info->name());
+    path_ = fs::temp_directory_path() / ("korvelin-cmd-" + std::to_string(::getpid()) + "-" +
+                                         std::string(info->test_suite_name()) + "-" + info->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
