@@ -1,5 +1,6 @@
 // The reference side of the tokenizer benchmark: tokenizers@0.23.2 encoding
-// the same chunks one after another on one thread.
+// the same chunks one after another (encode, as the mask command would call
+// it), and as one batch on one thread.
 //   node reference.js TEXT_FILE FIXTURE...   prints one JSON line per fixture
 'use strict';
 const fs = require('fs');
@@ -46,9 +47,20 @@ async function main() {
       rounds++;
       elapsed = Number(process.hrtime.bigint() - start) / 1e9;
     }
+    // The same chunks as one batch: the per-call cost of the bindings (an
+    // asynchronous task and the conversion of each result) paid once; with
+    // RAYON_NUM_THREADS=1 the batch runs on one thread.
+    let batchRounds = 0;
+    const batchStart = process.hrtime.bigint();
+    let batchElapsed = 0;
+    while (batchElapsed < 3 || batchRounds < 3) {
+      await tok.encodeBatch(texts, { addSpecialTokens: true });
+      batchRounds++;
+      batchElapsed = Number(process.hrtime.bigint() - batchStart) / 1e9;
+    }
     process.stdout.write(JSON.stringify({ fixture: path.basename(fixture), bytes_per_second:
-      (bytes * rounds) / elapsed, ms_per_round: (elapsed * 1000) / rounds,
-    tokens_per_round: tokens / rounds }) + '\n');
+      (bytes * rounds) / elapsed, batch_bytes_per_second: (bytes * batchRounds) / batchElapsed,
+    ms_per_round: (elapsed * 1000) / rounds, tokens_per_round: tokens / rounds }) + '\n');
   }
 }
 

@@ -23,11 +23,12 @@ import json, os, sys
 ours = {b["name"].split("/")[1]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 print(f"cores (nproc): {os.cpu_count()}, text: {int(sys.argv[3]) / 1e6:.1f} MB of Turkish, "
       "chunks under 1500 code points, one thread each")
-print(f"{'fixture':<20}{'ours MB/s':>12}{'reference MB/s':>16}{'ratio':>8}")
+print(f"{'fixture':<20}{'ours MB/s':>11}{'ref encode':>12}{'ratio':>7}{'ref batch':>11}{'ratio':>7}")
 for line in open(sys.argv[2]):
     r = json.loads(line)
     name = r["fixture"].replace(".json", "").replace("-", "_")
     o = ours[name]["bytes_per_second"] / 1e6
     ref = r["bytes_per_second"] / 1e6
-    print(f"{name:<20}{o:>12.2f}{ref:>16.2f}{o / ref:>8.2f}")
+    batch = r["batch_bytes_per_second"] / 1e6
+    print(f"{name:<20}{o:>11.2f}{ref:>12.2f}{o / ref:>7.2f}{batch:>11.2f}{o / batch:>7.2f}")
 PY
