@@ -9,15 +9,17 @@ import sys
 
 import torch
 
-from model import Encoder
+from model import Encoder, Windowed, continuation_table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 onnx_path = sys.argv[1]
 ck = torch.load(sys.argv[2])
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 30
 c = ck["cfg"]
-m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"])
-m.load_state_dict(ck["state"])
+TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
+m = Windowed(Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"]),
+             continuation_table(TOKENIZER))
+m.enc.load_state_dict(ck["state"])
 m.eval()
 torch.set_num_threads(1)
 r = random.Random(0)

@@ -15,7 +15,7 @@ import sys
 import torch
 
 import metrics
-from model import LABELS, MAX_POS, Encoder
+from model import LABELS, MAX_POS, Encoder, Windowed, continuation_table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -64,6 +64,7 @@ def load_model(path):
     c = ck["cfg"]
     m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"])
     m.load_state_dict(ck["state"])
+    m = Windowed(m, None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER))
     m.eval()
     return m
 
@@ -109,8 +110,9 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--errors", action="store_true")
     ap.add_argument("--list-gold", action="store_true")
+    ap.add_argument("--realistic-only", action="store_true")
     a = ap.parse_args()
-    torch.set_num_threads(2)
+    torch.set_num_threads(1)
     real = parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))
     if a.list_gold:
         for t in ("PER", "ORG", "LOC"):
@@ -122,9 +124,11 @@ def main():
     held = [("held-out %d" % i, d["text"], d["ents"]) for i, d in
             enumerate(json.loads(l) for l in open(os.path.join(WORK, "heldout_doc.jsonl"), encoding="utf-8"))]
     errs = []
-    out = metrics.format_table(score(model, held, "held").table(),
-                               "Held-out synthetic documents (%d; other templates, names, carrier text)" % len(held))
-    out += "\n" + metrics.format_table(score(model, real, "real", errs).table(),
+    out = ""
+    if not a.realistic_only:
+        out = metrics.format_table(score(model, held, "held").table(),
+                                   "Held-out synthetic documents (%d; other templates, names, carrier text)" % len(held)) + "\n"
+    out += metrics.format_table(score(model, real, "real", errs).table(),
                                        "Hand-checked realistic text (eval/realistic.txt, %d documents)" % len(real))
     print(out)
     if a.errors:

@@ -6,7 +6,7 @@ import sys
 
 import torch
 
-from model import LABELS, Encoder, export
+from model import LABELS, Encoder, continuation_table, export
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEST = os.path.join(HERE, "..", "..", "resources", "benim_modelim")
@@ -16,9 +16,10 @@ cfg = ck["cfg"]
 m = Encoder(cfg["vocab"], h=cfg["h"], layers=cfg["layers"], heads=cfg["heads"], ffn=cfg["ffn"], drop=cfg["drop"],
             labels=cfg["labels"])
 m.load_state_dict(ck["state"])
-export(m, os.path.join(DEST, "model_merged.onnx"))
+export(m, os.path.join(DEST, "model_merged.onnx"), continuation_table(os.path.join(DEST, "tokenizer.json")))
 config = {
     "model_type": "korvelin-encoder",
+    "window": 64, "window_stride": 48, "word_level_labels": True,
     "architectures": ["KorvelinTokenClassifier"],
     "hidden_size": cfg["h"], "num_hidden_layers": cfg["layers"], "num_attention_heads": cfg["heads"],
     "intermediate_size": cfg["ffn"], "max_position_embeddings": 512, "vocab_size": cfg["vocab"],

@@ -60,7 +60,8 @@ class Encoder(nn.Module):
         return self.cls(x)
 
 
-def export(model, path):
+def export(model, path, continuation=None):
+    model = Windowed(model, continuation)
     model.eval()
     n = 16
     ids = torch.ones(1, n, dtype=torch.int64)
@@ -71,3 +72,78 @@ def export(model, path):
     with torch.no_grad():
         torch.onnx.export(model, (ids, mask, types), path, input_names=["input_ids", "attention_mask", "token_type_ids"],
                           output_names=["logits"], dynamic_axes=axes, opset_version=14, do_constant_folding=True)
+
+
+# The encoder is trained on short windows; a chunk of up to 512 positions is read as
+# overlapping windows of WINDOW positions, STRIDE apart, and each position takes its
+# scores from the window in which it sits most centrally. Attention over a whole chunk
+# would have to be learnt on whole chunks, which is many times dearer to train.
+WINDOW = 64
+STRIDE = 48
+N_WINDOWS = (MAX_POS + STRIDE - 1) // STRIDE  # 11 windows cover 512 positions
+PADDED = (N_WINDOWS - 1) * STRIDE + WINDOW
+
+
+def _window_tables():
+    starts = torch.arange(N_WINDOWS) * STRIDE
+    gather = starts.unsqueeze(1) + torch.arange(WINDOW).unsqueeze(0)  # [N_WINDOWS, WINDOW]
+    margin = (WINDOW - STRIDE) // 2
+    pick = []
+    for i in range(MAX_POS):
+        w = min(max((i - margin) // STRIDE, 0), N_WINDOWS - 1)
+        pick.append(w * WINDOW + (i - w * STRIDE))
+    return gather, torch.tensor(pick)
+
+
+class Windowed(nn.Module):
+    """[1, n] ids -> [1, n, L] scores, n from 1 to 512, through fixed-shape windows.
+
+    With `continuation` (a 0/1 table over the vocabulary marking "##" word pieces) every
+    piece inside a word repeats the decision of the word's first piece (B- becoming I-),
+    so that a word is never half a name."""
+
+    def __init__(self, encoder, continuation=None):
+        super().__init__()
+        self.enc = encoder
+        self.word_level = continuation is not None
+        if self.word_level:
+            self.register_buffer("cont", torch.as_tensor(continuation, dtype=torch.int64), persistent=False)
+            self.register_buffer("tri", torch.tril(torch.ones(MAX_POS, MAX_POS)), persistent=False)
+            self.register_buffer("positions", torch.arange(MAX_POS, dtype=torch.float32), persistent=False)
+        gather, pick = _window_tables()
+        self.register_buffer("gather", gather.reshape(-1), persistent=False)
+        self.register_buffer("pick", pick, persistent=False)
+        self.register_buffer("pad", torch.zeros(1, PADDED, dtype=torch.int64), persistent=False)
+
+    def forward(self, input_ids, attention_mask, token_type_ids):
+        n = input_ids.shape[1]
+        ids = torch.cat([input_ids, self.pad], dim=1)[:, :PADDED]
+        mask = torch.cat([attention_mask, self.pad], dim=1)[:, :PADDED]
+        types = torch.cat([token_type_ids, self.pad], dim=1)[:, :PADDED]
+        ids = ids[0, self.gather].reshape(N_WINDOWS, WINDOW)
+        mask = mask[0, self.gather].reshape(N_WINDOWS, WINDOW)
+        types = types[0, self.gather].reshape(N_WINDOWS, WINDOW)
+        scores = self.enc(ids, mask, types)  # [N_WINDOWS, WINDOW, L]
+        flat = scores.reshape(N_WINDOWS * WINDOW, -1)
+        out = flat[self.pick[:n]]  # [n, L]
+        if self.word_level:
+            cont = self.cont[input_ids[0]]  # [n]
+            starts = self.positions[:n] * (1 - cont).to(torch.float32)
+            last_start = (self.tri[:n, :n] * starts.unsqueeze(0)).max(dim=1).values.to(torch.int64)
+            s0 = out[last_start]
+            off = torch.full_like(s0[:, 0:1], -10000.0)
+            inside = torch.cat([s0[:, 0:1], off, torch.maximum(s0[:, 1:2], s0[:, 2:3]),
+                                off, torch.maximum(s0[:, 3:4], s0[:, 4:5]),
+                                off, torch.maximum(s0[:, 5:6], s0[:, 6:7])], dim=1)
+            out = torch.where(cont.unsqueeze(1) > 0, inside, out)
+        return out.unsqueeze(0)
+
+
+def continuation_table(tokenizer_json):
+    import json
+    vocab = json.load(open(tokenizer_json, encoding="utf-8"))["model"]["vocab"]
+    table = [0] * len(vocab)
+    for piece, i in vocab.items():
+        if piece.startswith("##"):
+            table[i] = 1
+    return table

@@ -12,7 +12,7 @@ import torch
 from torch import nn
 
 import metrics
-from model import LABELS, MAX_POS, Encoder
+from model import LABELS, MAX_POS, WINDOW, Encoder, Windowed
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -82,6 +82,30 @@ def tensors(rows, b):
     return ids, mask, torch.zeros_like(ids), lab
 
 
+def window_batch(docs, sent, n_docs, n_sent, rnd):
+    """Random windows of WINDOW positions out of documents (a third of them at the start,
+    where the chunk's [CLS] is), and sentences cut to WINDOW, as the exported model reads
+    a chunk: positions restart in every window."""
+    rows = []
+    for _ in range(n_docs):
+        d = docs[rnd.randrange(len(docs))]
+        n = len(d[2])
+        start = 0 if rnd.random() < 0.33 or n <= WINDOW else rnd.randrange(0, n - WINDOW + 1)
+        rows.append((d[2][start:start + WINDOW], d[4][start:start + WINDOW]))
+    for _ in range(n_sent):
+        d = sent[rnd.randrange(len(sent))]
+        rows.append((d[2][:WINDOW], d[4][:WINDOW]))
+    n = max(len(r[0]) for r in rows)
+    ids = torch.zeros(len(rows), n, dtype=torch.int64)
+    mask = torch.zeros(len(rows), n, dtype=torch.int64)
+    lab = torch.full((len(rows), n), -100, dtype=torch.int64)
+    for i, (a, b) in enumerate(rows):
+        ids[i, :len(a)] = torch.tensor(a)
+        mask[i, :len(a)] = 1
+        lab[i, :len(b)] = torch.tensor(b)
+    return ids, mask, torch.zeros_like(ids), lab
+
+
 def evaluate(model, rows, limit=None):
     model.eval()
     sc = metrics.Score()
@@ -106,6 +130,10 @@ def main():
     ap.add_argument("--lr", type=float, default=6e-4)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--out", default=os.path.join(WORK, "model.pt"))
+    ap.add_argument("--window", action="store_true", help="train on windows, as the export reads chunks")
+    ap.add_argument("--init", help="checkpoint to start from (same shape)")
+    ap.add_argument("--doc-share", type=float, default=0.7, help="share of document batches after the sentence phase")
+    ap.add_argument("--save-every", type=float, default=5, help="minutes between held-out scores and checkpoints")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -116,6 +144,9 @@ def main():
     print("data: %d sentences, %d documents, %d held-out documents, vocab %d, threads %d"
           % (len(sent), len(docs), len(held), vocab, a.threads), flush=True)
     model = Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+    if a.init:
+        model.load_state_dict(torch.load(a.init)["state"])
+        print("starting from %s" % a.init, flush=True)
     print("parameters: %d" % sum(p.numel() for p in model.parameters()), flush=True)
     opt = torch.optim.AdamW(model.parameters(), lr=a.lr, weight_decay=0.01)
     lossf = nn.CrossEntropyLoss(ignore_index=-100)
@@ -133,8 +164,11 @@ def main():
         lr = a.lr * min(1.0, (step + 1) / 300) * max(0.02, 1 - el / budget)
         for g in opt.param_groups:
             g["lr"] = lr
-        use_docs = el > a.sentence_share * budget and rnd.random() < 0.7
-        if use_docs:
+        use_docs = el > a.sentence_share * budget and rnd.random() < a.doc_share
+        if a.window:
+            nd = 48 if el > a.sentence_share * budget else 0
+            ids, mask, types, lab = window_batch(docs, sent, nd, 64 - nd, rnd)
+        elif use_docs:
             if not db:
                 db = batches(docs, 4096, 16, rnd)
             b, rows = db.pop(), docs
@@ -142,7 +176,8 @@ def main():
             if not sb:
                 sb = batches(sent, 2048, 128, rnd)
             b, rows = sb.pop(), sent
-        ids, mask, types, lab = tensors(rows, b)
+        if not a.window:
+            ids, mask, types, lab = tensors(rows, b)
         logits = model(ids, mask, types)
         loss = lossf(logits.reshape(-1, logits.shape[-1]), lab.reshape(-1))
         opt.zero_grad()
@@ -154,16 +189,16 @@ def main():
         now = time.time()
         if now - last_log > 30:
             print("step %d  %.1f min  lr %.2e  loss %.4f  tokens %d  (%.0f tokens/s)  %s"
-                  % (step, el / 60, lr, loss.item(), seen, seen / (now - start), "docs" if use_docs else "sentences"), flush=True)
+                  % (step, el / 60, lr, loss.item(), seen, seen / (now - start), "windows" if a.window else ("docs" if use_docs else "sentences")), flush=True)
             last_log = now
-        if now - last_eval > 600:
-            sc = evaluate(model, held, 150)
+        if now - last_eval > a.save_every * 60:
+            sc = evaluate(Windowed(model) if a.window else model, held, 150)
             print("held-out (150 docs) F1: " + "  ".join("%s %.3f" % (r[0], r[3]) for r in sc.table()), flush=True)
             torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
             last_eval = time.time()
     torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
     print("trained %d steps, %d tokens in %.1f min on %d threads" % (step, seen, (time.time() - start) / 60, a.threads), flush=True)
-    sc = evaluate(model, held)
+    sc = evaluate(Windowed(model) if a.window else model, held)
     print(metrics.format_table(sc.table(), "held-out synthetic documents"), flush=True)
 
 

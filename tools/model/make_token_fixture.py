@@ -1,0 +1,38 @@
+#!/usr/bin/python3
+"""Writes tests/detect/shipped_model_tokens.json: chunks of the hand-checked evaluation
+text with the ids and code-point offsets that the reference tokenizers library gives for
+the shipped tokenizer.json, so that a test can hold our own reader to them."""
+import json
+import os
+import subprocess
+
+import evaluate
+import metrics
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "tests", "detect", "shipped_model_tokens.json")
+
+docs = evaluate.parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))
+texts = [ch for _, text, _ in docs[::3] for _, ch in metrics.chunks(text)]
+texts += ["", "\n", "ŞÜKRÜ ÖZTÜRK'ÜN İSTANBUL'DAKİ EVİ", "Iğdır'ın ılık ırmakları; İĞNE, iğne.",
+          "Ağaç\u00a0evde \t sekme ve\u00adyumuşak tire", "😀 emoji ve 中文 karakterler, café", "a" * 150]
+enc = evaluate.encode(texts, "fixture")
+with open(OUT, "w", encoding="utf-8") as f:
+    json.dump([{"text": t, "ids": e["ids"], "offsets": e["offsets"]} for t, e in zip(texts, enc)], f,
+              ensure_ascii=False, separators=(",", ":"))
+    f.write("\n")
+print(len(texts), "cases,", os.path.getsize(OUT), "bytes")
+
+# The hand-checked documents with the drafts a perfect model would give (gold spans merged
+# and cut the product's way), for the test that scores the shipped model through the
+# product's code.
+CODES = {"PER": "KISI", "ORG": "KURUM", "LOC": "LOKASYON"}
+real = []
+for name, text, ents in docs:
+    gold = sorted({(text[s:e], CODES[t]) for s, e, t in metrics.gold_entities(text, ents)})
+    real.append({"name": name, "text": text, "drafts": [list(g) for g in gold]})
+OUT2 = os.path.join(HERE, "..", "..", "tests", "detect", "shipped_model_realistic.json")
+with open(OUT2, "w", encoding="utf-8") as f:
+    json.dump(real, f, ensure_ascii=False, indent=0)
+    f.write("\n")
+print(len(real), "documents,", os.path.getsize(OUT2), "bytes")
