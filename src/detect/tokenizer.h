@@ -30,6 +30,7 @@ class Tokenizer {
   static Tokenizer from_file(const std::filesystem::path& path);
   static Tokenizer from_json(std::string_view json_text);
 
+  // Safe to call from several threads at once: encoding changes no state.
   Encoding encode(std::u32string_view text, bool add_special_tokens = true) const;
 
   // The id of a token of the vocabulary (added tokens first, then the
