@@ -176,11 +176,12 @@ void install_context_menu(bool show_gui, ui::Ui& ui, const std::string& program,
     if (target.desktop_data_home)
       install_desktop_entries(*target.desktop_data_home, path);
 #endif
+    // Saying so is part of the installation: a success box that cannot be
+    // shown is reported as its failure.
+    report_install_success(show_gui, ui);
   } catch (const std::exception& e) {
     report_install_failure(show_gui, ui, e);
-    return;
   }
-  report_install_success(show_gui, ui);
 }
 
 void uninstall_context_menu(bool show_gui, ui::Ui& ui, const std::string& /*program*/,

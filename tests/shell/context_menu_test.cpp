@@ -146,6 +146,17 @@ TEST(InstallContextMenu, FailureMidwayKeepsWhatWasWrittenAndReportsIt) {
   }
 }
 
+TEST(InstallContextMenu, ASuccessBoxThatCannotBeShownIsReportedAsTheFailure) {
+  Fixture f;
+  f.ui.failing_kind = ui::BoxKind::info;
+  std::string out;
+  EXPECT_NO_THROW(out = captured([&] { install_context_menu(true, f.ui, f.program(), f.target); }));
+  EXPECT_EQ(out, "cannot show the box\n");
+  EXPECT_THAT(f.ui.boxes,
+              ::testing::ElementsAre(Box{ui::BoxKind::error, "Hata",
+                                         "Kurulum sırasında hata oluştu: cannot show the box"}));
+}
+
 TEST(InstallContextMenu, DamagedStoreIsAFailureAndStaysUntouched) {
   Fixture f;
   { std::ofstream(f.file) << "not a registry file\n"; }

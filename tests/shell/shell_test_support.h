@@ -53,6 +53,8 @@ class FakeUi : public ui::Ui {
   enum class Choice { close, install, uninstall };
 
   void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
+    if (failing_kind && *failing_kind == kind)
+      throw Error("UiError", "cannot show the box");
     boxes.push_back({kind, title, text});
   }
   std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string&,
@@ -71,6 +73,7 @@ class FakeUi : public ui::Ui {
   }
 
   Choice choice = Choice::close;
+  std::optional<ui::BoxKind> failing_kind;  // boxes of this kind cannot be shown
   std::vector<Box> boxes;
   std::optional<ui::SetupChooserTexts> chooser;
 };
