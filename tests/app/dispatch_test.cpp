@@ -48,9 +48,12 @@ class RecordingUi final : public ui::Ui {
                                                            const std::string&) override {
     return nullptr;
   }
-  void run_setup_chooser(const ui::SetupChooserTexts&, const std::function<void()>&,
-                         const std::function<void()>&) override {}
+  void run_setup_chooser(const ui::SetupChooserTexts& texts, const std::function<void()>&,
+                         const std::function<void()>&) override {
+    choosers.push_back(texts.title);
+  }
 
+  std::vector<std::string> choosers;
   struct Box {
     ui::BoxKind kind;
     std::string title;
@@ -66,6 +69,39 @@ TEST(Dispatch, ReportRowReachesThePrivacyReport) {
   EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::warning);
   EXPECT_EQ(ui.boxes[0].title, "Gizlilik Raporu");
   EXPECT_NE(ui.boxes[0].text.find("(rapor_metadata.json)"), std::string::npos);
+}
+
+// The document rows reach their own command (seen by the check each makes
+// before any work); the rest opens the setup chooser and runs nothing.
+TEST(Dispatch, DocumentRowsReachTheirCommandAndTheRestTheChooser) {
+  const std::string missing = "/nonexistent-korvelin-dir/rapor.pdf";
+  {
+    RecordingUi ui;
+    dispatch({"mask", missing}, ui, {"korvelin", "."});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::error);
+    EXPECT_EQ(ui.boxes[0].title, "Hata");
+    EXPECT_EQ(ui.boxes[0].text, "'" + missing + "' bulunamadı!");
+    EXPECT_TRUE(ui.choosers.empty());
+  }
+  {
+    RecordingUi ui;
+    dispatch({"unmask", missing}, ui, {"korvelin", "."});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::warning);
+    EXPECT_EQ(ui.boxes[0].title, "Hata");
+    EXPECT_EQ(ui.boxes[0].text,
+              "Geri yükleme işlemi için JSON dosyası bulunamadı!\n(rapor_metadata.json)");
+    EXPECT_TRUE(ui.choosers.empty());
+  }
+  const CommandLine to_chooser[] = {
+      {std::nullopt, std::nullopt}, {"mask", ""}, {"unmask", std::nullopt}, {"report", ""}};
+  for (const auto& line : to_chooser) {
+    RecordingUi ui;
+    dispatch(line, ui, {"korvelin", "."});
+    EXPECT_EQ(ui.choosers, (std::vector<std::string>{"Korvelin Kurulumu"}));
+    EXPECT_TRUE(ui.boxes.empty());
+  }
 }
 
 }  // namespace
