@@ -101,10 +101,10 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     return staged;
   });
   keep_alive();
-  const std::u32string masked_text = step("apply_masking_from_json", [&] {
-    return masking::apply_masking_from_json(raw_text, document);
-  });
-  std::u32string().swap(raw_text);
+  // The masked text takes the place of the extracted one, which no later
+  // step reads: the two are never held in full at once.
+  step("apply_masking_from_json", [&] { masking::apply_masking_in_place(raw_text, document); });
+  const std::u32string masked_text = std::move(raw_text);
   keep_alive();
   workspace::StagedFile masked_pdf = step("create_text_pdf", [&] {
     const std::string bytes =

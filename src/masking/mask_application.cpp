@@ -258,6 +258,66 @@ bool is_suffix_letter(char32_t c) {
                  .find(c) != std::u32string_view::npos;
 }
 
+// The pair's pattern (pair_pattern) matched directly, without building a
+// regular expression for every pair: the alias literally, the boundary in
+// front when the alias starts with a word character, then the apostrophe
+// suffix when one follows and ends at a word boundary, else the boundary
+// behind when the alias ends with a word character. That is every way the
+// pattern can match: blanks and apostrophes are not word characters and the
+// suffix letters all are, so the suffix can only end where its letters run
+// out, and after it the boundary behind always holds.
+class PairMatcher {
+ public:
+  explicit PairMatcher(std::u32string_view alias)
+      : alias_(alias),
+        word_start_(text::is_word_char(alias.front())),
+        word_end_(text::is_word_char(alias.back())) {}
+
+  // As text::Regex::search(text, from, last_start) with pair_pattern(alias).
+  std::optional<text::Match> search(std::u32string_view text, std::size_t from,
+                                    std::size_t last_start) const {
+    for (std::size_t p = text.find(alias_, from); p != std::u32string_view::npos && p <= last_start;
+         p = text.find(alias_, p + 1)) {
+      if (word_start_ && p > 0 && text::is_word_char(text[p - 1])) {
+        continue;
+      }
+      if (auto end = match_end(text, p + alias_.size())) {
+        return text::Match{p, *end};
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<std::size_t> match_end(std::u32string_view text, std::size_t e) const {
+    std::size_t q = e;
+    while (q < text.size() && text::is_space(text[q])) {
+      ++q;
+    }
+    if (q < text.size() && is_apostrophe(text[q])) {
+      ++q;
+      while (q < text.size() && text::is_space(text[q])) {
+        ++q;
+      }
+      std::size_t r = q;
+      while (r < text.size() && is_suffix_letter(text[r])) {
+        ++r;
+      }
+      if (r > q && (r == text.size() || !text::is_word_char(text[r]))) {
+        return r;
+      }
+    }
+    if (word_end_ && e < text.size() && text::is_word_char(text[e])) {
+      return std::nullopt;
+    }
+    return e;
+  }
+
+  std::u32string_view alias_;
+  bool word_start_;
+  bool word_end_;
+};
+
 // The text cut into blocks. Each pair works only on the blocks where its
 // alias occurs, each seen with enough of its neighbours that every pattern
 // attempt reads exactly what it would read in the whole text.
@@ -289,15 +349,17 @@ class BlockedText {
     return b;
   }
 
-  std::u32string join() const {
+  // The whole text; the blocks are released on the way.
+  std::u32string take() {
     std::u32string out;
     std::size_t size = 0;
     for (const auto& b : blocks_) {
       size += b.size();
     }
     out.reserve(size);
-    for (const auto& b : blocks_) {
+    for (auto& b : blocks_) {
       out += b;
+      std::u32string().swap(b);
     }
     return out;
   }
@@ -307,37 +369,49 @@ class BlockedText {
   template <typename Report>
   void apply(const Pair& pair, const std::vector<std::uint32_t>& ids, std::size_t max_alias,
              const AliasIndex& index, const std::vector<Pair>& pairs, Report&& report) {
-    std::optional<text::Regex> pattern;
-    std::vector<Edit> edits;
+    const PairMatcher pattern(pair.alias);
+    // Every region is matched against the text as the pair found it. A
+    // region reads at most one character of the non-empty block before it,
+    // which lies in the region just before it at the earliest, and reads
+    // forward only; so a region's result can be put in as soon as the next
+    // region has been matched, and at most one region's copy is held at a time.
+    std::optional<Edit> pending;
+    struct Placed {
+      std::uint32_t block;
+      Spans codes;
+    };
+    std::vector<Placed> placed;
+    auto put_in = [&](Edit& edit) {
+      blocks_[edit.first] = std::move(edit.content);
+      for (std::uint32_t b = edit.first + 1; b <= edit.last; ++b) {
+        std::u32string().swap(blocks_[b]);  // its text lives on in `first`
+        rep_[b] = edit.first;
+      }
+      placed.push_back({edit.first, std::move(edit.codes)});
+    };
     std::uint32_t covered = 0;  // blocks below this are part of a region already
     for (std::uint32_t id : ids) {
       if (id < covered || blocks_[id].empty()) {
         continue;
       }
-      if (!pattern) {
-        pattern.emplace(pair_pattern(pair.alias));
-      }
-      Edit edit = match_region(*pattern, pair, id);
+      Edit edit = match_region(pattern, pair, id);
       covered = edit.last + 1;
       if (!edit.codes.empty()) {
-        edits.push_back(std::move(edit));
+        if (pending) {
+          put_in(*pending);
+        }
+        pending = std::move(edit);
       }
     }
-    // Every region was matched against the text as the pair found it; only
-    // now are the results put in.
-    for (auto& edit : edits) {
-      blocks_[edit.first] = std::move(edit.content);
-      for (std::uint32_t b = edit.first + 1; b <= edit.last; ++b) {
-        blocks_[b].clear();
-        rep_[b] = edit.first;
-      }
+    if (pending) {
+      put_in(*pending);
     }
     // A new occurrence of an alias must overlap a placed code or the join
     // around it; scanning a window of the longest alias length around each
     // code finds them all.
-    for (const auto& edit : edits) {
-      for (const auto& [start, end] : edit.codes) {
-        scan_window(edit.first, start, end, max_alias - 1, index, pairs, report);
+    for (const auto& p : placed) {
+      for (const auto& [start, end] : p.codes) {
+        scan_window(p.block, start, end, max_alias - 1, index, pairs, report);
       }
     }
   }
@@ -371,7 +445,7 @@ class BlockedText {
 
   // The matches that start in blocks first..last (extended while a match runs
   // past them), replaced in a copy of those blocks.
-  Edit match_region(const text::Regex& pattern, const Pair& pair, std::uint32_t first) const {
+  Edit match_region(const PairMatcher& pattern, const Pair& pair, std::uint32_t first) const {
     std::uint32_t last = first;
     std::u32string view;
     std::vector<text::Match> matches;
@@ -446,6 +520,13 @@ class BlockedText {
       return edit;
     }
     const std::u32string_view region = std::u32string_view(view).substr(off, region_end - off);
+    // The exact size, so that the block that keeps this text holds no spare
+    // capacity.
+    std::size_t size = region.size();
+    for (const auto& m : matches) {
+      size = size - (m.end - m.start) + pair.mask.size();
+    }
+    edit.content.reserve(size);
     std::size_t copied = 0;
     for (const auto& m : matches) {
       const std::size_t start = m.start - off;
@@ -509,12 +590,14 @@ std::u32string apply_masking_from_json(std::u32string_view input, const Json& do
   return apply_masking_from_json(input, document, kDefaultMaskingBlockSize);
 }
 
-std::u32string apply_masking_from_json(std::u32string_view input, const Json& document,
-                                       std::size_t block_size) {
-  const std::vector<Pair> pairs = replacement_list(document);
-  if (pairs.empty() || input.empty()) {
-    return std::u32string(input);
-  }
+namespace {
+
+// The blocked algorithm over `pairs` (not empty) and `input` (not empty).
+// `input` is read only up to the call of `release`, which lets the caller
+// free it while the work goes on.
+template <typename Release>
+std::u32string apply_blocked(const std::vector<Pair>& pairs, std::u32string_view input,
+                             std::size_t block_size, Release&& release) {
   const AliasIndex index(pairs);
   BlockedText blocks(input, std::max<std::size_t>(block_size, 1));
   // For every pair, the blocks in which an occurrence of its alias starts.
@@ -528,6 +611,7 @@ std::u32string apply_masking_from_json(std::u32string_view input, const Json& do
   index.scan(input, [&](std::size_t pair, std::size_t end) {
     note(pair, blocks.initial_block_of(end - pairs[pair].alias.size()));
   });
+  release();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (where[i].empty()) {
       continue;
@@ -547,7 +631,28 @@ std::u32string apply_masking_from_json(std::u32string_view input, const Json& do
                    }
                  });
   }
-  return blocks.join();
+  return blocks.take();
+}
+
+}  // namespace
+
+std::u32string apply_masking_from_json(std::u32string_view input, const Json& document,
+                                       std::size_t block_size) {
+  const std::vector<Pair> pairs = replacement_list(document);
+  if (pairs.empty() || input.empty()) {
+    return std::u32string(input);
+  }
+  return apply_blocked(pairs, input, block_size, [] {});
+}
+
+void apply_masking_in_place(std::u32string& text, const Json& document) {
+  const std::vector<Pair> pairs = replacement_list(document);
+  if (pairs.empty() || text.empty()) {
+    return;
+  }
+  std::u32string masked = apply_blocked(pairs, text, kDefaultMaskingBlockSize,
+                                        [&text] { std::u32string().swap(text); });
+  text.swap(masked);
 }
 
 std::u32string apply_masking_from_json_unfiltered(std::u32string_view input, const Json& document) {

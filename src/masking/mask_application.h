@@ -33,6 +33,12 @@ std::u32string apply_masking_from_json(std::u32string_view text,
                                        const nlohmann::ordered_json& document,
                                        std::size_t block_size);
 
+// The same result as the first form, put into `text`, whose storage is
+// released as soon as the blocks hold a copy of it: the pipeline keeps only
+// one full copy of the text besides the masked one. On an exception before
+// that point `text` is unchanged; after it, `text` is left empty.
+void apply_masking_in_place(std::u32string& text, const nlohmann::ordered_json& document);
+
 // The same result, computed by running every pair's pattern over the text
 // regardless of whether its alias occurs. Kept as the reference that the fast
 // path is checked and measured against.
