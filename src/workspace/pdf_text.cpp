@@ -1,6 +1,8 @@
 #include "workspace/pdf_text.h"
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+#include <zlib.h>
 
 #include <array>
 #include <system_error>
@@ -373,29 +375,78 @@ std::vector<std::u32string_view> wrap_lines(GlyphCache& cache, std::u32string_vi
   return lines;
 }
 
-fz_document_writer* new_writer(fz_context* ctx, fz_buffer* buf) {
-  fz_document_writer* writer = nullptr;
-  fz_output* out = nullptr;
-  fz_var(writer);
-  fz_var(out);
-  fz_try(ctx) {
-    out = fz_new_output_with_buffer(ctx, buf);
-    fz_output* handed = out;
-    out = nullptr;  // the writer owns it from here, also when it fails
-    writer = fz_new_pdf_writer_with_output(ctx, handed, "compress");
-  }
-  fz_catch(ctx) {
-    fz_drop_output(ctx, out);
-    throw_caught(ctx);
-  }
-  return writer;
+// The document the masked PDF is built in. Each page's content stream is
+// compressed as soon as the page is complete, as the save would compress it,
+// so that the document holds only compressed pages while the rest is set.
+struct PdfDocument {
+  fz_context* ctx;
+  pdf_document* doc;
+  ~PdfDocument() { pdf_drop_document(ctx, doc); }
+};
+
+pdf_document* new_pdf_document(fz_context* ctx) {
+  pdf_document* doc = nullptr;
+  fz_var(doc);
+  fz_try(ctx) doc = pdf_create_document(ctx);
+  fz_catch(ctx) throw_caught(ctx);
+  return doc;
 }
 
-struct WriterCloser {
-  fz_context* ctx;
-  fz_document_writer* writer;
-  ~WriterCloser() { fz_drop_document_writer(ctx, writer); }
-};
+// What the save does to a stream without a filter when asked to compress:
+// zlib's compress() at its default level, the result marked FlateDecode.
+// Throws through MuPDF's error mechanism; call only inside fz_try.
+fz_buffer* deflated(fz_context* ctx, fz_buffer* contents) {
+  unsigned char* data = nullptr;
+  const size_t size = fz_buffer_storage(ctx, contents, &data);
+  const uLong bound = compressBound(static_cast<uLong>(size));
+  fz_buffer* out = fz_new_buffer(ctx, bound);
+  uLongf out_size = bound;
+  if (compress(out->data, &out_size, data, static_cast<uLong>(size)) != Z_OK) {
+    fz_drop_buffer(ctx, out);
+    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot compress a page's content stream");
+  }
+  out->len = out_size;
+  return out;
+}
+
+// Adds the page last, as MuPDF's own PDF writer adds a page, with the
+// content stream compressed already.
+// Throws through MuPDF's error mechanism; call only inside fz_try.
+void add_page(fz_context* ctx, pdf_document* doc, fz_rect mediabox, pdf_obj* resources,
+              fz_buffer* contents) {
+  fz_buffer* packed = nullptr;
+  pdf_obj* stream = nullptr;
+  pdf_obj* page = nullptr;
+  pdf_obj* resources_ref = nullptr;
+  fz_var(packed);
+  fz_var(stream);
+  fz_var(page);
+  fz_var(resources_ref);
+  fz_try(ctx) {
+    // The objects in MuPDF's order: resources, contents, page.
+    resources_ref = pdf_is_indirect(ctx, resources) ? pdf_keep_obj(ctx, resources)
+                                                    : pdf_add_object(ctx, doc, resources);
+    packed = deflated(ctx, contents);
+    stream = pdf_add_stream(ctx, doc, packed, nullptr, 1);
+    pdf_dict_put(ctx, stream, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+    page = pdf_new_dict(ctx, doc, 5);
+    pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
+    pdf_dict_put_rect(ctx, page, PDF_NAME(MediaBox), mediabox);
+    pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), 0);
+    pdf_dict_put(ctx, page, PDF_NAME(Resources), resources_ref);
+    pdf_dict_put(ctx, page, PDF_NAME(Contents), stream);
+    pdf_obj* added = pdf_add_object_drop(ctx, doc, page);
+    page = added;
+    pdf_insert_page(ctx, doc, -1, page);
+  }
+  fz_always(ctx) {
+    pdf_drop_obj(ctx, page);
+    pdf_drop_obj(ctx, stream);
+    pdf_drop_obj(ctx, resources_ref);
+    fz_drop_buffer(ctx, packed);
+  }
+  fz_catch(ctx) fz_rethrow(ctx);
+}
 
 struct BufferHolder {
   fz_context* ctx;
@@ -412,7 +463,7 @@ fz_buffer* new_buffer(fz_context* ctx) {
 }
 
 // One page: the given lines from the top margin down.
-void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
+void write_page(fz_context* ctx, pdf_document* doc, GlyphCache& cache,
                 const std::u32string_view* first, const std::u32string_view* last) {
   constexpr double mm = kPointsPerMm;
   const fz_rect mediabox = {0, 0, static_cast<float>(TextPdfLayout::page_width_mm * mm),
@@ -446,9 +497,15 @@ void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
   const std::size_t count = placed.size();
   const float size = static_cast<float>(TextPdfLayout::font_size_pt);
   fz_text* text = nullptr;
+  fz_device* dev = nullptr;
+  pdf_obj* resources = nullptr;
+  fz_buffer* contents = nullptr;
   fz_var(text);
+  fz_var(dev);
+  fz_var(resources);
+  fz_var(contents);
   fz_try(ctx) {
-    fz_device* dev = fz_begin_page(ctx, writer, mediabox);
+    dev = pdf_page_write(ctx, doc, mediabox, &resources, &contents);
     if (count > 0) {
       text = fz_new_text(ctx);
       for (std::size_t i = 0; i < count; ++i) {
@@ -460,14 +517,31 @@ void write_page(fz_context* ctx, fz_document_writer* writer, GlyphCache& cache,
       fz_fill_text(ctx, dev, text, fz_identity, fz_device_gray(ctx), black, 1.0f,
                    fz_default_color_params);
     }
-    fz_end_page(ctx, writer);
+    fz_close_device(ctx, dev);
+    add_page(ctx, doc, mediabox, resources, contents);
   }
-  fz_always(ctx) fz_drop_text(ctx, text);
+  fz_always(ctx) {
+    fz_drop_device(ctx, dev);
+    fz_drop_buffer(ctx, contents);
+    pdf_drop_obj(ctx, resources);
+    fz_drop_text(ctx, text);
+  }
   fz_catch(ctx) throw_caught(ctx);
 }
 
-void close_writer(fz_context* ctx, fz_document_writer* writer) {
-  fz_try(ctx) fz_close_document_writer(ctx, writer);
+// The whole document into `buf`, with the options MuPDF's PDF writer is
+// given ("compress").
+void save_document(fz_context* ctx, pdf_document* doc, fz_buffer* buf) {
+  fz_output* out = nullptr;
+  fz_var(out);
+  fz_try(ctx) {
+    out = fz_new_output_with_buffer(ctx, buf);
+    pdf_write_options opts = pdf_default_write_options;
+    pdf_parse_write_options(ctx, &opts, "compress");
+    pdf_write_document(ctx, doc, out, &opts);
+    fz_close_output(ctx, out);
+  }
+  fz_always(ctx) fz_drop_output(ctx, out);
   fz_catch(ctx) throw_caught(ctx);
 }
 
@@ -518,14 +592,14 @@ std::string render_text_pdf(std::u32string_view text,
                                TextPdfLayout::line_height_mm);
   BufferHolder buffer{ctx, new_buffer(ctx)};
   {
-    WriterCloser writer{ctx, new_writer(ctx, buffer.buf)};
+    PdfDocument doc{ctx, new_pdf_document(ctx)};
     std::size_t i = 0;
     do {
       const std::size_t n = std::min(lines_per_page, lines.size() - i);
-      write_page(ctx, writer.writer, cache, lines.data() + i, lines.data() + i + n);
+      write_page(ctx, doc.doc, cache, lines.data() + i, lines.data() + i + n);
       i += n;
     } while (i < lines.size());
-    close_writer(ctx, writer.writer);
+    save_document(ctx, doc.doc, buffer.buf);
   }
   unsigned char* data = nullptr;
   const std::size_t size = fz_buffer_storage(ctx, buffer.buf, &data);
