@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/error.h"
 #include "text/regex.h"
 #include "text/unicode.h"
@@ -318,6 +322,13 @@ class PairMatcher {
   bool word_end_;
 };
 
+// Freed small allocations stay with the process under glibc until trimmed.
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // The text cut into blocks. Each pair works only on the blocks where its
 // alias occurs, each seen with enough of its neighbours that every pattern
 // attempt reads exactly what it would read in the whole text.
@@ -349,7 +360,9 @@ class BlockedText {
     return b;
   }
 
-  // The whole text; the blocks are released on the way.
+  // The whole text; the blocks are released on the way, and their memory is
+  // given back to the system every few megabytes, so that the blocks and the
+  // joined text are not both held in full.
   std::u32string take() {
     std::u32string out;
     std::size_t size = 0;
@@ -357,10 +370,17 @@ class BlockedText {
       size += b.size();
     }
     out.reserve(size);
+    std::size_t since_trim = 0;
     for (auto& b : blocks_) {
       out += b;
+      since_trim += b.size();
       std::u32string().swap(b);
+      if (since_trim >= kTrimEvery) {
+        give_back_free_memory();
+        since_trim = 0;
+      }
     }
+    give_back_free_memory();
     return out;
   }
 
@@ -578,6 +598,8 @@ class BlockedText {
       report(pair, std::prev(it)->second);
     });
   }
+
+  static constexpr std::size_t kTrimEvery = 1 << 20;  // code points
 
   std::size_t block_size_;
   std::vector<std::u32string> blocks_;

@@ -406,6 +406,8 @@ fz_buffer* deflated(fz_context* ctx, fz_buffer* contents) {
     fz_throw(ctx, FZ_ERROR_GENERIC, "cannot compress a page's content stream");
   }
   out->len = out_size;
+  // The bound exceeds the input; the document keeps only what is used.
+  fz_trim_buffer(ctx, out);
   return out;
 }
 
