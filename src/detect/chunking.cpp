@@ -44,8 +44,13 @@ void truncate(Encoding& encoding, std::size_t positions) {
 
 }  // namespace
 
-std::vector<std::u32string> build_chunks(std::u32string_view text) {
-  std::vector<std::u32string> chunks;
+namespace {
+
+// Calls `take(chunk)` for each chunk of build_chunks in order, as soon as it
+// is complete, so that a caller that handles one chunk at a time never holds
+// a copy of the whole text.
+template <typename Take>
+void for_each_chunk(std::u32string_view text, Take&& take) {
   std::u32string current;
   std::size_t from = 0;
   while (true) {
@@ -57,7 +62,7 @@ std::vector<std::u32string> build_chunks(std::u32string_view text) {
       current += U'\n';
     } else {
       if (has_non_space(current))
-        chunks.push_back(std::move(current));
+        take(std::move(current));
       current.assign(paragraph);
       current += U'\n';
     }
@@ -66,7 +71,14 @@ std::vector<std::u32string> build_chunks(std::u32string_view text) {
     from = feed + 1;
   }
   if (has_non_space(current))
-    chunks.push_back(std::move(current));
+    take(std::move(current));
+}
+
+}  // namespace
+
+std::vector<std::u32string> build_chunks(std::u32string_view text) {
+  std::vector<std::u32string> chunks;
+  for_each_chunk(text, [&chunks](std::u32string&& chunk) { chunks.push_back(std::move(chunk)); });
   return chunks;
 }
 
@@ -211,11 +223,12 @@ DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession
   const auto encode = [&tokenizer](std::u32string_view piece) {
     return tokenizer.encode(piece, true);
   };
-  const std::vector<std::u32string> chunks = build_chunks(text);
-  for (std::size_t c = 0; c < chunks.size(); ++c) {
-    if (c > 0 && between_chunks)
+  bool first = true;
+  for_each_chunk(text, [&](std::u32string&& taken) {
+    if (!first && between_chunks)
       between_chunks();
-    const std::u32string& chunk = chunks[c];
+    first = false;
+    const std::u32string chunk = std::move(taken);
     std::vector<std::pair<std::size_t, std::size_t>> offsets;
     std::vector<std::size_t> classes;
     for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
@@ -233,7 +246,7 @@ DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession
       drafts.add(text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
                  label_map(span.type));
     }
-  }
+  });
   for (PatternMatch& match : advanced_regex_parser(text)) {
     drafts.add(text::strip(match.word), std::move(match.entity_group));
   }
