@@ -419,10 +419,12 @@ void add_page(fz_context* ctx, pdf_document* doc, fz_rect mediabox, pdf_obj* res
   fz_buffer* packed = nullptr;
   pdf_obj* stream = nullptr;
   pdf_obj* page = nullptr;
+  pdf_obj* page_ref = nullptr;
   pdf_obj* resources_ref = nullptr;
   fz_var(packed);
   fz_var(stream);
   fz_var(page);
+  fz_var(page_ref);
   fz_var(resources_ref);
   fz_try(ctx) {
     // The objects in MuPDF's order: resources, contents, page.
@@ -437,11 +439,11 @@ void add_page(fz_context* ctx, pdf_document* doc, fz_rect mediabox, pdf_obj* res
     pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), 0);
     pdf_dict_put(ctx, page, PDF_NAME(Resources), resources_ref);
     pdf_dict_put(ctx, page, PDF_NAME(Contents), stream);
-    pdf_obj* added = pdf_add_object_drop(ctx, doc, page);
-    page = added;
-    pdf_insert_page(ctx, doc, -1, page);
+    page_ref = pdf_add_object(ctx, doc, page);
+    pdf_insert_page(ctx, doc, -1, page_ref);
   }
   fz_always(ctx) {
+    pdf_drop_obj(ctx, page_ref);
     pdf_drop_obj(ctx, page);
     pdf_drop_obj(ctx, stream);
     pdf_drop_obj(ctx, resources_ref);
