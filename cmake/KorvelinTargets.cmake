@@ -23,6 +23,7 @@ endfunction()
 function(korvelin_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE korvelin_options ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KORVELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -15,6 +15,7 @@
 #include "commands/mask_internal.h"
 #include "core/error.h"
 #include "detect/onnx_runtime.h"
+#include "support/temp_dir.h"
 #include "workspace/metadata.h"
 #include "workspace/pdf_text.h"
 
@@ -22,22 +23,15 @@ namespace korvelin::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kFixturePdf = kSource / "tests" / "fixtures" / "pdf";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Records what the user would see, in order.
 class RecordingUi final : public ui::Ui {
@@ -71,33 +65,6 @@ class RecordingUi final : public ui::Ui {
   };
 };
 
-class Folder {
- public:
-  Folder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("korvelin-cmd-" + std::to_string(::getpid()) + "-" +
-                                         std::string(info->test_suite_name()) + "-" + info->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string str(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(path_))
-      n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-
- private:
-  fs::path path_;
-};
-
 // A resource directory holding the runtime and the tiny fixture model.
 fs::path resource_dir_with(const fs::path& root, const fs::path& model) {
   const fs::path dir = root / "resources";
@@ -118,7 +85,7 @@ constexpr const char* kMaskOpen =
 // ---- the mask command ----
 
 TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
-  Folder f;
+  TempDir f{"cmd"};
   fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
   RecordingUi ui;
   run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
@@ -127,7 +94,7 @@ TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
                                      "kira_masked.pdf\nMetadata JSON: kira_metadata.json",
                                      "close"));
   EXPECT_GT(ui.keep_alive_calls, 5);
-  EXPECT_EQ(f.names(),
+  EXPECT_EQ(f.entries(),
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
   const auto doc = workspace::read_metadata_file(f.path() / "kira_metadata.json");
   EXPECT_EQ(doc["document_id"], "KIRA");
@@ -138,7 +105,7 @@ TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
 }
 
 TEST(MaskCommand, NothingAtThePathShowsOnlyTheNotFoundBox) {
-  Folder f;
+  TempDir f{"cmd"};
   RecordingUi ui;
   const std::string relative = "yok/../yok.pdf";
   run_masking(relative, ui, resource_dir_with(f.path() / "r", kTinyModel));
@@ -146,7 +113,7 @@ TEST(MaskCommand, NothingAtThePathShowsOnlyTheNotFoundBox) {
 }
 
 TEST(MaskCommand, AMaskedPdfIsRefusedAndNothingIsReadOrWritten) {
-  Folder f;
+  TempDir f{"cmd"};
   write_file(f.path() / "Rapor_MASKED.PDF", "eski maskeli");
   write_file(f.path() / "Rapor_metadata.json", "eski anahtar");
   RecordingUi ui;
@@ -155,13 +122,13 @@ TEST(MaskCommand, AMaskedPdfIsRefusedAndNothingIsReadOrWritten) {
               ElementsAre("error|Hata|'Rapor_MASKED.PDF' zaten maskelenmiş bir dosya.\n\n"
                           "Maskelemek için orijinal dosyayı seçin:\nRapor.pdf"));
   EXPECT_EQ(read_file(f.path() / "Rapor_metadata.json"), "eski anahtar");
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"Rapor_MASKED.PDF", "Rapor_metadata.json"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"Rapor_MASKED.PDF", "Rapor_metadata.json"}));
 }
 
 // Failures after the window opened: the error box names the original
 // failure, the log lies beside the input, the earlier pair stays.
 TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
-  Folder f;
+  TempDir f{"cmd"};
   fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
   write_file(f.path() / "kira_masked.pdf", "eski maskeli");
   write_file(f.path() / "kira_metadata.json", "eski anahtar");
@@ -180,12 +147,13 @@ TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
   EXPECT_THAT(report, HasSubstr("load_model_bundle"));
   EXPECT_THAT(report, HasSubstr("Dosya: " + f.str("kira.pdf")));
   EXPECT_LT(report.size(), 5000u);
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"kira.pdf", "kira_masked.pdf",
-                                                 "kira_metadata.json", "korvelin_error.log", "r"}));
+  EXPECT_EQ(f.entries(),
+            (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json",
+                                      "korvelin_error.log", "r"}));
 }
 
 TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
-  Folder f;
+  TempDir f{"cmd"};
   fs::create_directory(f.path() / "belgeler.pdf");
   RecordingUi ui;
   run_masking(f.str("belgeler.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
@@ -193,7 +161,7 @@ TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
   EXPECT_THAT(ui.events[1], StartsWith("error|Hata|İşlem sırasında hata oluştu:\nFzError"));
   EXPECT_TRUE(fs::exists(f.path() / "korvelin_error.log"));
   EXPECT_THAT(read_file(f.path() / "korvelin_error.log"), HasSubstr("extract_pdf_text"));
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"belgeler.pdf", "korvelin_error.log", "r"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"belgeler.pdf", "korvelin_error.log", "r"}));
 }
 
 // ---- pieces ----
@@ -250,7 +218,7 @@ TEST(FailureChain, ListsEveryNestedLevelOutermostFirst) {
 }
 
 TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
-  Folder f;
+  TempDir f{"cmd"};
   const fs::path json = f.path() / "a_metadata.json";
   const fs::path pdf = f.path() / "a_masked.pdf";
   write_file(json, "old json");
@@ -263,7 +231,7 @@ TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
   }
   EXPECT_EQ(read_file(json), "new json");
   EXPECT_EQ(read_file(pdf), "new pdf");
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
 
   // The masked PDF cannot be put in place (its temporary file vanished):
   // the earlier pair comes back.
@@ -276,7 +244,7 @@ TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
   }
   EXPECT_EQ(read_file(json), "new json");
   EXPECT_EQ(read_file(pdf), "new pdf");
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
 
   // A folder at the masked PDF's name is no earlier output: it stays, and
   // the metadata document is not replaced either.
@@ -291,14 +259,14 @@ TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
   }
   EXPECT_EQ(read_file(json), "new json");
   EXPECT_TRUE(fs::is_directory(pdf));
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
 }
 
 // ---- the unmask command ----
 
 class UnmaskCommand : public ::testing::Test {
  protected:
-  Folder f;
+  TempDir f{"cmd"};
   RecordingUi ui;
   void masked_pdf(std::u32string_view text) {
     workspace::create_text_pdf(f.path() / "k_masked.pdf", text, std::nullopt);
@@ -385,7 +353,7 @@ TEST_F(UnmaskCommand, FailuresPrintTheMessageAndShowItWithoutTheKind) {
     EXPECT_EQ(ui.events[2], "close");
     EXPECT_EQ(read_file(f.path() / "k_unmasked.pdf"), "eski");
   }
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"k_metadata.json", "k_unmasked.pdf"}));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"k_metadata.json", "k_unmasked.pdf"}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "workspace/pdf_text.h"
 
 extern char** environ;
@@ -28,6 +29,8 @@ namespace korvelin::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -35,16 +38,6 @@ const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kBinary = KORVELIN_BINARY_DIR;
 const fs::path kPdfFixtures = kSource / "tests" / "fixtures" / "pdf";
 const fs::path kModels = kSource / "tests" / "fixtures" / "models";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string utf8(std::u32string_view s) {
   std::string o;

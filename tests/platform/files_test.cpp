@@ -14,36 +14,14 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 
 namespace korvelin::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using ::testing::HasSubstr;
-
-class TempDir {
- public:
-  explicit TempDir(const std::string& name)
-      : path_(fs::path(KORVELIN_BINARY_DIR) / "test_tmp" / ("files_" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_))
-      out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path path_;
-};
 
 // The error a call throws; fails the test when it throws none.
 template <typename F>

@@ -13,28 +13,12 @@
 #include "core/error.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 namespace korvelin::testing_support {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "korvelin-shell-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 struct Box {
   ui::BoxKind kind;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 #include "text/utf8.h"
 
 namespace korvelin::workspace {
@@ -20,42 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
-
-// A fresh folder per test under the build tree, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name)
-      : path_(fs::path(KORVELIN_BINARY_DIR) / "test_tmp" / ("metadata_" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_)) {
-      out.push_back(e.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path path_;
-};
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 TEST(DeriveDocumentId, Examples) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -99,13 +67,13 @@ const fs::path kGolden =
 
 TEST(SerializeMetadata, MatchesGoldenFileByteForByte) {
   const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
-  EXPECT_EQ(serialize_metadata(doc, "\n"), read_bytes(kGolden));
+  EXPECT_EQ(serialize_metadata(doc, "\n"), read_file(kGolden));
 }
 
 TEST(SerializeMetadata, WindowsLineEndsOnlyBetweenLines) {
   const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   std::string expected;
-  for (char c : read_bytes(kGolden)) {
+  for (char c : read_file(kGolden)) {
     if (c == '\n') {
       expected += "\r\n";
     } else {
@@ -164,11 +132,11 @@ TEST(FormatAndAssignIds, NumbersPerCategoryAcrossTheDocument) {
 TEST(WriteMetadataFile, PrivateModeWholeFileNoLeftovers) {
   TempDir dir("write");
   const fs::path target = dir.path() / "rapor_metadata.json";
-  write_bytes(target, "old");
+  write_file(target, "old");
   fs::permissions(target, fs::perms(0644));
   const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   write_metadata_file(target, doc);
-  EXPECT_EQ(read_bytes(target), read_bytes(kGolden));
+  EXPECT_EQ(read_file(target), read_file(kGolden));
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -179,18 +147,18 @@ TEST(StagedFile, PairIsPutInPlaceOnlyOnCommitAndCleanedUpOtherwise) {
   TempDir dir("staged");
   const fs::path a = dir.path() / "a_metadata.json";
   const fs::path b = dir.path() / "a_masked.pdf";
-  write_bytes(a, "old a");
+  write_file(a, "old a");
   {
     StagedFile sa(a, kPrivateFileMode);
     sa.write("new a");
     StagedFile sb(b);
-    write_bytes(sb.temp_path(), "new b");  // as a writer that wants a path does
-    EXPECT_EQ(read_bytes(a), "old a");
+    write_file(sb.temp_path(), "new b");  // as a writer that wants a path does
+    EXPECT_EQ(read_file(a), "old a");
     EXPECT_FALSE(fs::exists(b));
     // A failure before the renames: both staged files go out of scope.
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"a_metadata.json"});
-  EXPECT_EQ(read_bytes(a), "old a");
+  EXPECT_EQ(read_file(a), "old a");
 
   StagedFile sa(a, kPrivateFileMode);
   sa.write("new a");
@@ -198,8 +166,8 @@ TEST(StagedFile, PairIsPutInPlaceOnlyOnCommitAndCleanedUpOtherwise) {
   sb.write("new b");
   sa.commit();
   sb.commit();
-  EXPECT_EQ(read_bytes(a), "new a");
-  EXPECT_EQ(read_bytes(b), "new b");
+  EXPECT_EQ(read_file(a), "new a");
+  EXPECT_EQ(read_file(b), "new b");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
   EXPECT_THROW(sa.commit(), Error);
 }
@@ -231,7 +199,7 @@ TEST(ReadMetadataFile, RoundTripAndRejections) {
       {"null", "MetadataFormatError"},
   };
   for (const auto& [bytes, kind] : bad) {
-    write_bytes(target, bytes);
+    write_file(target, bytes);
     try {
       (void)read_metadata_file(target);
       ADD_FAILURE() << bytes;

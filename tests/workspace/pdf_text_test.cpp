@@ -10,11 +10,15 @@
 #include <sstream>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 
 namespace korvelin::workspace {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 const fs::path kFixtures = fs::path(KORVELIN_SOURCE_DIR) / "tests" / "fixtures" / "pdf";
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -41,40 +45,6 @@ std::string utf8(std::u32string_view s) {
   }
   return o;
 }
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class TempDir {
- public:
-  TempDir() {
-    // Parameterised tests are named "Name/Param": one folder, not two.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = fs::temp_directory_path() / ("korvelin-pdf-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(path_))
-      n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
-  }
-
- private:
-  fs::path path_;
-};
 
 std::optional<fs::path> font_of(bool truetype) {
   if (truetype)
@@ -257,7 +227,7 @@ TEST(CreateTextPdf, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   write_file(out, "eski");
   create_text_pdf(out, U"yeni metin", std::nullopt);
   EXPECT_EQ(extract_pdf_text(out), one_page(U"yeni metin"));
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"rapor_masked.pdf"});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"rapor_masked.pdf"});
 }
 
 TEST(CreateTextPdf, AFailureBeforeTheSaveLeavesTheExistingFileUnchanged) {
@@ -269,7 +239,7 @@ TEST(CreateTextPdf, AFailureBeforeTheSaveLeavesTheExistingFileUnchanged) {
   // A font file that exists but cannot be used fails; Helvetica is not tried.
   EXPECT_THROW(create_text_pdf(out, U"yeni", bad_font), Error);
   EXPECT_EQ(read_file(out), "eski");
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bozuk.ttf", "rapor_masked.pdf"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"bozuk.ttf", "rapor_masked.pdf"}));
 }
 
 TEST(CreateTextPdf, AMissingFolderIsAnOsError) {
@@ -281,7 +251,7 @@ TEST(CreateTextPdf, AMissingFolderIsAnOsError) {
     EXPECT_EQ(e.kind(), "OSError");
     EXPECT_THAT(e.what(), ::testing::HasSubstr("x.pdf"));
   }
-  EXPECT_TRUE(dir.names().empty());
+  EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(CreateTextPdf, TheWindowsFontIsChosenOnlyWhenItsFileExists) {
