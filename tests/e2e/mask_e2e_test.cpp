@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/utf8.h"
 #include "workspace/pdf_text.h"
 
 extern char** environ;
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::read_file;
+using test_support::utf8;
 using test_support::write_file;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -38,28 +40,6 @@ const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kBinary = KORVELIN_BINARY_DIR;
 const fs::path kPdfFixtures = kSource / "tests" / "fixtures" / "pdf";
 const fs::path kModels = kSource / "tests" / "fixtures" / "models";
-
-std::string utf8(std::u32string_view s) {
-  std::string o;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      o += static_cast<char>(c);
-    } else if (c < 0x800) {
-      o += static_cast<char>(0xC0 | (c >> 6));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      o += static_cast<char>(0xE0 | (c >> 12));
-      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      o += static_cast<char>(0xF0 | (c >> 18));
-      o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return o;
-}
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> n;

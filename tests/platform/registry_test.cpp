@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "core/error.h"
+#include "support/env_guard.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::EnvGuard;
 using test_support::TempDir;
 
 std::string slurp(const fs::path& file) {
@@ -177,25 +179,6 @@ TEST(FileRegistry, WriteFailureIsReported) {
   auto registry = make_file_registry(dir.path() / "blocker" / "registry.reg");
   EXPECT_THROW(registry->set_string("K", "n", "d"), Error);
 }
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name) {
-    if (const char* v = ::getenv(name))
-      old_ = v;
-  }
-  ~EnvGuard() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(FileRegistry, DefaultFileFollowsXdgDataHome) {
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");

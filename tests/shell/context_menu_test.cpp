@@ -6,11 +6,13 @@
 
 #include <fstream>
 
+#include "support/env_guard.h"
 #include "tests/shell/shell_test_support.h"
 
 namespace korvelin::shell {
 namespace {
 
+using test_support::EnvGuard;
 using testing_support::Box;
 using testing_support::FakeUi;
 using testing_support::RecordingRegistry;
@@ -271,25 +273,6 @@ TEST(SetupChooser, OffersBothOperationsWithWindows) {
   EXPECT_EQ(f.ui.boxes[1].title, "Kurulum Başarılı");
   EXPECT_EQ(rows_in_file(f.file), expected_layout(program));
 }
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name) {
-    if (const char* v = ::getenv(name))
-      old_ = v;
-  }
-  ~EnvGuard() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(SystemTarget, UsesTheStoreAndEntriesUnderTheUsersDataFolder) {
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");

@@ -11,6 +11,7 @@
 
 #include "core/error.h"
 #include "support/temp_dir.h"
+#include "support/utf8.h"
 
 namespace korvelin::workspace {
 namespace {
@@ -18,33 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::TempDir;
+using test_support::utf8;
 using test_support::write_file;
 
 const fs::path kFixtures = fs::path(KORVELIN_SOURCE_DIR) / "tests" / "fixtures" / "pdf";
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// Test-only UTF-8 helpers; the product's own live in the text library.
-std::string utf8(std::u32string_view s) {
-  std::string o;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      o += static_cast<char>(c);
-    } else if (c < 0x800) {
-      o += static_cast<char>(0xC0 | (c >> 6));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      o += static_cast<char>(0xE0 | (c >> 12));
-      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      o += static_cast<char>(0xF0 | (c >> 18));
-      o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      o += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return o;
-}
 
 std::optional<fs::path> font_of(bool truetype) {
   if (truetype)
