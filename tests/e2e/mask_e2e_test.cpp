@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 #include "workspace/pdf_text.h"
-
-extern char** environ;
 
 namespace korvelin::e2e {
 namespace {
@@ -49,67 +48,26 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return n;
 }
 
-struct ProgramResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ProgramResult = ProgramRun;
 
 // Runs `argv` in `cwd` without a display (so the console backend answers).
 ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd) {
-  static int counter = 0;
-  const fs::path base =
-      fs::temp_directory_path() /
-      ("korvelin-mask-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  const std::string out_path = base.string() + ".out";
-  const std::string err_path = base.string() + ".err";
   // Under the leak checker of a sanitizer build, its report of the
   // suppressions used would follow the boxes on standard error.
-  std::vector<std::string> env_strings = {"LSAN_OPTIONS=print_suppressions=0"};
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY="))
-      continue;
+  std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
+  for (const std::string& entry : environment_without_display()) {
     if (entry.starts_with("LSAN_OPTIONS=")) {
-      env_strings[0] = entry + ":print_suppressions=0";
+      env[0] = entry + ":print_suppressions=0";
       continue;
     }
-    env_strings.push_back(entry);
+    env.push_back(entry);
   }
-  std::vector<char*> envp;
-  for (auto& s : env_strings)
-    envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_strings = args;
-  std::vector<char*> argv;
-  for (auto& s : argv_strings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0666);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0666);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ProgramResult r;
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << argv_strings[0] << ": " << std::strerror(rc);
-    return r;
+  try {
+    return run_argv(args, env, cwd);
+  } catch (const std::runtime_error& e) {
+    ADD_FAILURE() << e.what();
+    return {};
   }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = read_file(out_path);
-  r.err = read_file(err_path);
-  fs::remove(out_path);
-  fs::remove(err_path);
-  return r;
 }
 
 class MaskE2e : public ::testing::Test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/report.h"
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace korvelin::e2e {
 namespace {
