@@ -16,13 +16,14 @@
 namespace korvelin {
 namespace {
 
+using testing_support::expected_layout;
 using testing_support::Row;
 using testing_support::rows_in_file;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(KORVELIN_BINARY_DIR) / "korvelin";
-const std::string K = "Software\\Classes\\SystemFileAssociations\\.pdf\\shell\\Korvelin";
+const std::string K = testing_support::kMenuKey;
 
 struct Outcome {
   int status = -1;
@@ -86,24 +87,6 @@ Outcome run(const fs::path& program, const std::vector<std::string>& args,
   return result;
 }
 
-std::vector<Row> layout(const std::string& program) {
-  const std::string q = "\"" + program + "\"";
-  return {
-      {K, "MUIVerb", "Korvelin"},
-      {K, "SubCommands", ""},
-      {K, "Icon", program},
-      {K + "\\shell\\cmd1", "", "AI için hazırla"},
-      {K + "\\shell\\cmd1", "Icon", program},
-      {K + "\\shell\\cmd1\\command", "", q + " mask \"%1\""},
-      {K + "\\shell\\cmd2", "", "Kimlikleri geri yükle"},
-      {K + "\\shell\\cmd2", "Icon", program},
-      {K + "\\shell\\cmd2\\command", "", q + " unmask \"%1\""},
-      {K + "\\shell\\cmd3", "", "Gizlilik raporu al"},
-      {K + "\\shell\\cmd3", "Icon", program},
-      {K + "\\shell\\cmd3\\command", "", q + " report \"%1\""},
-  };
-}
-
 std::vector<std::string> files_below(const fs::path& dir) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir))
@@ -140,7 +123,7 @@ TEST_F(InstallE2e, InstallThenUninstallRoundTripsStoreAndDesktopEntries) {
   const Outcome install = run(link, {"install"}, env(), scratch);
   EXPECT_EQ(install.status, 0) << install.err;
   EXPECT_EQ(install.out, "Kurulum Basarili: Registry kayitlari olusturuldu.\n");
-  EXPECT_EQ(rows_in_file(store), layout(link.string()));
+  EXPECT_EQ(rows_in_file(store), expected_layout(link.string()));
   EXPECT_THAT(files_below(dir.path()),
               ::testing::ElementsAre(
                   "Program Files/kor velin", "data/kio/servicemenus/korvelin.desktop",
@@ -153,7 +136,7 @@ TEST_F(InstallE2e, InstallThenUninstallRoundTripsStoreAndDesktopEntries) {
 
   const Outcome again = run(link, {"install", "ignored.pdf"}, env(), scratch);
   EXPECT_EQ(again.out, "Kurulum Basarili: Registry kayitlari olusturuldu.\n");
-  EXPECT_EQ(rows_in_file(store), layout(link.string()));
+  EXPECT_EQ(rows_in_file(store), expected_layout(link.string()));
 
   const Outcome uninstall = run(link, {"uninstall"}, env(), scratch);
   EXPECT_EQ(uninstall.status, 0) << uninstall.err;
@@ -175,7 +158,7 @@ TEST_F(InstallE2e, WithoutXdgDataHomeTheStoreLivesUnderHome) {
       run(kProgram, {"install"}, {"PATH=/usr/bin:/bin", "HOME=" + home.string()}, scratch);
   EXPECT_EQ(install.out, "Kurulum Basarili: Registry kayitlari olusturuldu.\n");
   EXPECT_EQ(rows_in_file(home / ".local" / "share" / "korvelin" / "registry.reg"),
-            layout(kProgram.string()));
+            expected_layout(kProgram.string()));
   EXPECT_TRUE(fs::exists(home / ".local" / "share" / "kio" / "servicemenus" / "korvelin.desktop"));
 }
 

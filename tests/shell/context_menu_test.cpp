@@ -14,6 +14,7 @@ namespace {
 
 using test_support::EnvGuard;
 using testing_support::Box;
+using testing_support::expected_layout;
 using testing_support::FakeUi;
 using testing_support::RecordingRegistry;
 using testing_support::Row;
@@ -21,25 +22,7 @@ using testing_support::rows_in_file;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-const std::string K = "Software\\Classes\\SystemFileAssociations\\.pdf\\shell\\Korvelin";
-
-std::vector<Row> expected_layout(const std::string& program) {
-  const std::string q = "\"" + program + "\"";
-  return {
-      {K, "MUIVerb", "Korvelin"},
-      {K, "SubCommands", ""},
-      {K, "Icon", program},
-      {K + "\\shell\\cmd1", "", "AI için hazırla"},
-      {K + "\\shell\\cmd1", "Icon", program},
-      {K + "\\shell\\cmd1\\command", "", q + " mask \"%1\""},
-      {K + "\\shell\\cmd2", "", "Kimlikleri geri yükle"},
-      {K + "\\shell\\cmd2", "Icon", program},
-      {K + "\\shell\\cmd2\\command", "", q + " unmask \"%1\""},
-      {K + "\\shell\\cmd3", "", "Gizlilik raporu al"},
-      {K + "\\shell\\cmd3", "Icon", program},
-      {K + "\\shell\\cmd3\\command", "", q + " report \"%1\""},
-  };
-}
+const std::string K = testing_support::kMenuKey;
 
 std::vector<Row> cmd4_rows(const std::string& uninstaller) {
   return {

@@ -110,4 +110,28 @@ inline std::vector<Row> rows_in_file(const fs::path& file) {
   return rows;
 }
 
+// The key of the Korvelin submenu for PDF files.
+inline constexpr char kMenuKey[] =
+    "Software\\Classes\\SystemFileAssociations\\.pdf\\shell\\Korvelin";
+
+// The rows an install writes for `program` and its three commands, in order.
+inline std::vector<Row> expected_layout(const std::string& program) {
+  const std::string K = kMenuKey;
+  const std::string q = "\"" + program + "\"";
+  return {
+      {K, "MUIVerb", "Korvelin"},
+      {K, "SubCommands", ""},
+      {K, "Icon", program},
+      {K + "\\shell\\cmd1", "", "AI için hazırla"},
+      {K + "\\shell\\cmd1", "Icon", program},
+      {K + "\\shell\\cmd1\\command", "", q + " mask \"%1\""},
+      {K + "\\shell\\cmd2", "", "Kimlikleri geri yükle"},
+      {K + "\\shell\\cmd2", "Icon", program},
+      {K + "\\shell\\cmd2\\command", "", q + " unmask \"%1\""},
+      {K + "\\shell\\cmd3", "", "Gizlilik raporu al"},
+      {K + "\\shell\\cmd3", "Icon", program},
+      {K + "\\shell\\cmd3\\command", "", q + " report \"%1\""},
+  };
+}
+
 }  // namespace korvelin::testing_support
