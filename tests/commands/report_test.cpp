@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace korvelin::commands {
 namespace {
 
@@ -116,10 +118,9 @@ TEST(Report, EveryDamagedDocumentEndsInTheErrorBox) {
 
 TEST(Report, AnUnreadableDocumentEndsInTheErrorBox) {
   // A directory where the document should be: it exists but cannot be read.
-  const auto dir = std::filesystem::temp_directory_path() / "korvelin-report-dir";
-  std::filesystem::create_directories(dir / "klasor_metadata.json");
-  const Outcome o = report_on((dir / "klasor.pdf").string());
-  std::filesystem::remove_all(dir);
+  const test_support::TempDir dir("report");
+  std::filesystem::create_directories(dir.path() / "klasor_metadata.json");
+  const Outcome o = report_on((dir.path() / "klasor.pdf").string());
   EXPECT_EQ(o.log, (std::vector<std::string>{kProgress, "error Hata", "progress closed"}));
   EXPECT_FALSE(o.out.empty());
 }

@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
+#include "support/temp_dir.h"
 #include "text/utf8.h"
 
 namespace korvelin {
@@ -33,19 +34,6 @@ const fs::path kRuntime = fs::path(KORVELIN_BINARY_DIR) / onnx_runtime_library_n
 // fixture files, and the runtime linked in from the build folder.
 class ResourceDir {
  public:
-  ResourceDir() {
-    std::string pattern = (fs::temp_directory_path() / "korvelin-inference-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~ResourceDir() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  ResourceDir(const ResourceDir&) = delete;
-  ResourceDir& operator=(const ResourceDir&) = delete;
-
   // The working fixture bundle; `config` replaces its config.json.
   ResourceDir& with_model(const fs::path& config = kFixtures / "tiny/config.json") {
     fs::create_directories(folder());
@@ -55,18 +43,18 @@ class ResourceDir {
     return *this;
   }
   ResourceDir& with_runtime() {
-    fs::create_symlink(kRuntime, root_ / onnx_runtime_library_name());
+    fs::create_symlink(kRuntime, root() / onnx_runtime_library_name());
     return *this;
   }
   void write(const fs::path& where, const std::string& bytes) {
     fs::remove(where);
     std::ofstream(where, std::ios::binary) << bytes;
   }
-  fs::path folder() const { return root_ / "benim_modelim"; }
-  const fs::path& root() const { return root_; }
+  fs::path folder() const { return root() / "benim_modelim"; }
+  const fs::path& root() const { return dir_.path(); }
 
  private:
-  fs::path root_;
+  test_support::TempDir dir_{"inference"};
 };
 
 Error load_error(const fs::path& resource_dir) {
