@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
+
 namespace korvelin::app {
 namespace {
 
@@ -13,21 +15,15 @@ namespace fs = std::filesystem;
 
 class LayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("korvelin-layout-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "bin");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "bin"); }
 
   static void touch(const fs::path& p) {
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "x";
   }
 
-  fs::path root_;
+  const test_support::TempDir dir_{"layout"};
+  const fs::path root_ = dir_.path();
 };
 
 TEST_F(LayoutTest, DevelopmentLayoutUsesTheProgramsDirectory) {

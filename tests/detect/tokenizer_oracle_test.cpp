@@ -15,6 +15,7 @@
 
 #include "core/error.h"
 #include "detect/tokenizer.h"
+#include "support/temp_dir.h"
 #include "text/utf8.h"
 
 namespace {
@@ -259,9 +260,8 @@ class TokenizerOracle : public ::testing::TestWithParam<const char*> {};
 TEST_P(TokenizerOracle, MatchesTheReferenceOnGeneratedTexts) {
   const fs::path fixture = fs::path(KORVELIN_SOURCE_DIR) / "tests/fixtures/tokenizers" / GetParam();
   const fs::path oracle = fs::path(KORVELIN_SOURCE_DIR) / "tools/tokenizer-oracle/run-oracle";
-  const fs::path dir = fs::temp_directory_path() / ("korvelin-tokenizer-oracle-" +
-                                                    std::to_string(::getpid()) + "-" + GetParam());
-  fs::create_directories(dir);
+  const korvelin::test_support::TempDir scratch("tokenizer-oracle");
+  const fs::path& dir = scratch.path();
   const fs::path input = dir / "texts.jsonl";
   const fs::path output = dir / "reference.jsonl";
   const fs::path errors = dir / "stderr.txt";
@@ -321,7 +321,6 @@ TEST_P(TokenizerOracle, MatchesTheReferenceOnGeneratedTexts) {
     }
   }
   EXPECT_EQ(failures, 0u) << "of " << texts.size() << " texts";
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TokenizerOracle,
