@@ -16,14 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::EnvGuard;
+using test_support::read_file;
 using test_support::TempDir;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void spit(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
@@ -39,7 +33,7 @@ TEST(FileRegistry, WritesReadableRegFileAndKeepsWhatAKeyHolds) {
   registry->set_string("Software\\A", "Other", "");
   registry->set_string("software\\a", "NAME", "second");  // same key and value, any case
 
-  EXPECT_EQ(slurp(file),
+  EXPECT_EQ(read_file(file),
             "Windows Registry Editor Version 5.00\n"
             "\n"
             "[HKEY_CURRENT_USER\\Software\\A]\n"
@@ -152,7 +146,7 @@ TEST(FileRegistry, DamagedFileIsAnErrorAndStaysAsItWas) {
     }
     EXPECT_THROW(registry->key_exists("K"), Error) << what;
     EXPECT_THROW(registry->delete_tree("K"), Error) << what;
-    EXPECT_EQ(slurp(file), text) << what;
+    EXPECT_EQ(read_file(file), text) << what;
   }
 }
 

@@ -14,19 +14,13 @@
 namespace korvelin::shell {
 namespace {
 
+using test_support::read_file;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 // Folder and file names with everything a shell or a launcher could take
 // for syntax.
 const std::string kAwkward = "we'ird \"dir\" $HOME `x` \\ 100% %f; |&";
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The arguments a key-file Exec line gives, split the way GLib's launcher
 // and Nemo split it, with %% read as a literal percent sign.
@@ -147,7 +141,7 @@ TEST(DesktopEntries, NautilusScriptsPassFileNamesAsDataOnly) {
     const std::string expected = word + '\0' + (folder / hostile).string() + '\0' + word + '\0' +
                                  (folder / "-x.pdf").string() + '\0' + word + '\0' + "/abs/y.pdf" +
                                  '\0';
-    EXPECT_EQ(slurp(log), expected) << label;
+    EXPECT_EQ(read_file(log), expected) << label;
   }
   EXPECT_FALSE(fs::exists(folder / "pwned"));
   EXPECT_FALSE(fs::exists(folder / "pwned2"));

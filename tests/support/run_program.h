@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 extern char** environ;
 
 namespace korvelin::e2e {
@@ -31,13 +33,6 @@ inline std::string program() {
   if (prefix != nullptr && *prefix != '\0')
     return std::string(prefix) + "/bin/korvelin";
   return std::string(KORVELIN_BINARY_DIR) + "/korvelin";
-}
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // This process's environment without DISPLAY and WAYLAND_DISPLAY, so that a
@@ -97,8 +92,8 @@ inline ProgramRun run_argv(const std::vector<std::string>& argv_strings,
 
   ProgramRun run;
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = slurp(out_path);
-  run.err = slurp(err_path);
+  run.out = test_support::read_file(out_path);
+  run.err = test_support::read_file(err_path);
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return run;
