@@ -7,5 +7,7 @@ if(TARGET korvelin AND TARGET X11::X11 AND TARGET PkgConfig::GTK3)
   add_test(NAME setup_chooser_ui_check
     COMMAND ${PROJECT_SOURCE_DIR}/tools/ui-check/run $<TARGET_FILE:korvelin>
             $<TARGET_FILE:korvelin_ui_check_close> ${PROJECT_BINARY_DIR}/ui-check)
-  set_tests_properties(setup_chooser_ui_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Alone, so the window waits are not starved by the rest of a parallel run.
+  set_tests_properties(setup_chooser_ui_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                                                         RUN_SERIAL TRUE)
 endif()
