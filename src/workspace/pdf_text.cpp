@@ -165,10 +165,15 @@ std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
   return text;
 }
 
-struct DocumentCloser {
+// One MuPDF object owned for a scope: dropped with its context on every path.
+template <typename T, void (*Drop)(fz_context*, T*)>
+struct Owned {
+  Owned(fz_context* c, T* p) : ctx(c), ptr(p) {}
+  ~Owned() { Drop(ctx, ptr); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
   fz_context* ctx;
-  fz_document* doc;
-  ~DocumentCloser() { fz_drop_document(ctx, doc); }
+  T* ptr;
 };
 
 fz_document* open_document(fz_context* ctx, const char* path) {
@@ -193,12 +198,6 @@ int count_pages(fz_context* ctx, fz_document* doc) {
 // ---- rendering ----
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-
-struct Font {
-  fz_context* ctx;
-  fz_font* font;
-  ~Font() { fz_drop_font(ctx, font); }
-};
 
 fz_font* load_font(fz_context* ctx, const std::optional<std::filesystem::path>& truetype_font) {
   const std::string path = truetype_font ? utf8_path(*truetype_font) : std::string();
@@ -378,12 +377,6 @@ std::vector<std::u32string_view> wrap_lines(GlyphCache& cache, std::u32string_vi
 // The document the masked PDF is built in. Each page's content stream is
 // compressed as soon as the page is complete, as the save would compress it,
 // so that the document holds only compressed pages while the rest is set.
-struct PdfDocument {
-  fz_context* ctx;
-  pdf_document* doc;
-  ~PdfDocument() { pdf_drop_document(ctx, doc); }
-};
-
 pdf_document* new_pdf_document(fz_context* ctx) {
   pdf_document* doc = nullptr;
   fz_var(doc);
@@ -451,12 +444,6 @@ void add_page(fz_context* ctx, pdf_document* doc, fz_rect mediabox, pdf_obj* res
   }
   fz_catch(ctx) fz_rethrow(ctx);
 }
-
-struct BufferHolder {
-  fz_context* ctx;
-  fz_buffer* buf;
-  ~BufferHolder() { fz_drop_buffer(ctx, buf); }
-};
 
 fz_buffer* new_buffer(fz_context* ctx) {
   fz_buffer* buf = nullptr;
@@ -555,11 +542,11 @@ std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
   Context context;
   fz_context* ctx = context.get();
   const std::string path = utf8_path(pdf_path);
-  DocumentCloser doc{ctx, open_document(ctx, path.c_str())};
-  const int pages = count_pages(ctx, doc.doc);
+  Owned<fz_document, fz_drop_document> doc{ctx, open_document(ctx, path.c_str())};
+  const int pages = count_pages(ctx, doc.ptr);
   std::u32string text;
   for (int i = 0; i < pages; ++i) {
-    text += page_text(ctx, doc.doc, i);
+    text += page_text(ctx, doc.ptr, i);
     text += U'\n';
   }
   return text;
@@ -577,8 +564,8 @@ std::vector<std::u32string> wrap_text_lines(
     std::u32string_view text, const std::optional<std::filesystem::path>& truetype_font) {
   Context context;
   fz_context* ctx = context.get();
-  Font font{ctx, load_font(ctx, truetype_font)};
-  GlyphCache cache(ctx, font.font);
+  Owned<fz_font, fz_drop_font> font{ctx, load_font(ctx, truetype_font)};
+  GlyphCache cache(ctx, font.ptr);
   const std::vector<std::u32string_view> views = wrap_lines(cache, text);
   return std::vector<std::u32string>(views.begin(), views.end());
 }
@@ -587,26 +574,26 @@ std::string render_text_pdf(std::u32string_view text,
                             const std::optional<std::filesystem::path>& truetype_font) {
   Context context;
   fz_context* ctx = context.get();
-  Font font{ctx, load_font(ctx, truetype_font)};
-  GlyphCache cache(ctx, font.font);
+  Owned<fz_font, fz_drop_font> font{ctx, load_font(ctx, truetype_font)};
+  GlyphCache cache(ctx, font.ptr);
   const std::vector<std::u32string_view> lines = wrap_lines(cache, text);
 
   constexpr auto lines_per_page =
       static_cast<std::size_t>((TextPdfLayout::page_height_mm - 2 * TextPdfLayout::margin_mm) /
                                TextPdfLayout::line_height_mm);
-  BufferHolder buffer{ctx, new_buffer(ctx)};
+  Owned<fz_buffer, fz_drop_buffer> buffer{ctx, new_buffer(ctx)};
   {
-    PdfDocument doc{ctx, new_pdf_document(ctx)};
+    Owned<pdf_document, pdf_drop_document> doc{ctx, new_pdf_document(ctx)};
     std::size_t i = 0;
     do {
       const std::size_t n = std::min(lines_per_page, lines.size() - i);
-      write_page(ctx, doc.doc, cache, lines.data() + i, lines.data() + i + n);
+      write_page(ctx, doc.ptr, cache, lines.data() + i, lines.data() + i + n);
       i += n;
     } while (i < lines.size());
-    save_document(ctx, doc.doc, buffer.buf);
+    save_document(ctx, doc.ptr, buffer.ptr);
   }
   unsigned char* data = nullptr;
-  const std::size_t size = fz_buffer_storage(ctx, buffer.buf, &data);
+  const std::size_t size = fz_buffer_storage(ctx, buffer.ptr, &data);
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
