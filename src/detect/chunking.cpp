@@ -44,41 +44,44 @@ void truncate(Encoding& encoding, std::size_t positions) {
 
 }  // namespace
 
-namespace {
+std::optional<std::u32string> ChunkBuilder::add(std::u32string_view paragraph) {
+  if (current_.size() + paragraph.size() < kChunkLength) {
+    current_ += paragraph;
+    current_ += U'\n';
+    return std::nullopt;
+  }
+  std::optional<std::u32string> done;
+  if (has_non_space(current_))
+    done = std::move(current_);
+  current_.assign(paragraph);
+  current_ += U'\n';
+  return done;
+}
 
-// Calls `take(chunk)` for each chunk of build_chunks in order, as soon as it
-// is complete, so that a caller that handles one chunk at a time never holds
-// a copy of the whole text.
-template <typename Take>
-void for_each_chunk(std::u32string_view text, Take&& take) {
-  std::u32string current;
+std::optional<std::u32string> ChunkBuilder::finish() {
+  std::optional<std::u32string> done;
+  if (has_non_space(current_))
+    done = std::move(current_);
+  current_.clear();
+  return done;
+}
+
+std::vector<std::u32string> build_chunks(std::u32string_view text) {
+  std::vector<std::u32string> chunks;
+  ChunkBuilder builder;
   std::size_t from = 0;
   while (true) {
     const std::size_t feed = text.find(U'\n', from);
     const std::u32string_view paragraph = text.substr(
         from, feed == std::u32string_view::npos ? std::u32string_view::npos : feed - from);
-    if (current.size() + paragraph.size() < kChunkLength) {
-      current += paragraph;
-      current += U'\n';
-    } else {
-      if (has_non_space(current))
-        take(std::move(current));
-      current.assign(paragraph);
-      current += U'\n';
-    }
+    if (auto chunk = builder.add(paragraph))
+      chunks.push_back(std::move(*chunk));
     if (feed == std::u32string_view::npos)
       break;
     from = feed + 1;
   }
-  if (has_non_space(current))
-    take(std::move(current));
-}
-
-}  // namespace
-
-std::vector<std::u32string> build_chunks(std::u32string_view text) {
-  std::vector<std::u32string> chunks;
-  for_each_chunk(text, [&chunks](std::u32string&& chunk) { chunks.push_back(std::move(chunk)); });
+  if (auto chunk = builder.finish())
+    chunks.push_back(std::move(*chunk));
   return chunks;
 }
 
@@ -216,41 +219,92 @@ class DraftCollector {
 
 }  // namespace
 
-DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
-                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
-                                      const std::function<void()>& between_chunks) {
+struct StreamedDrafts::State {
   DraftCollector drafts;
-  const auto encode = [&tokenizer](std::u32string_view piece) {
-    return tokenizer.encode(piece, true);
-  };
-  bool first = true;
-  for_each_chunk(text, [&](std::u32string&& taken) {
-    if (!first && between_chunks)
-      between_chunks();
-    first = false;
-    const std::u32string chunk = std::move(taken);
-    std::vector<std::pair<std::size_t, std::size_t>> offsets;
-    std::vector<std::size_t> classes;
-    for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
-      if (window.ids.empty())
-        continue;  // nothing the model could look at
-      const std::vector<std::size_t> window_classes =
-          session.classify(window.ids, window.attention_mask, window.type_ids);
-      offsets.insert(offsets.end(), window.offsets.begin(), window.offsets.end());
-      classes.insert(classes.end(), window_classes.begin(), window_classes.end());
+};
+
+StreamedDrafts::StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer,
+                               const nlohmann::json& id2label, std::function<void()> between_chunks)
+    : session_(session),
+      tokenizer_(tokenizer),
+      id2label_(id2label),
+      between_chunks_(std::move(between_chunks)),
+      state_(std::make_unique<State>()) {}
+
+StreamedDrafts::~StreamedDrafts() = default;
+
+void StreamedDrafts::add_text(std::u32string_view more) {
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t feed = more.find(U'\n', from);
+    if (feed == std::u32string_view::npos) {
+      partial_ += more.substr(from);
+      break;
     }
-    for (const EntitySpan& span : collect_entity_spans(offsets, classes, id2label)) {
-      const std::size_t end = std::min(span.end, chunk.size());
-      if (span.start >= end || end - span.start <= 2)
-        continue;
-      drafts.add(text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
-                 label_map(span.type));
+    std::u32string_view paragraph = more.substr(from, feed - from);
+    if (!partial_.empty()) {
+      partial_ += paragraph;
+      paragraph = partial_;
     }
-  });
-  for (PatternMatch& match : advanced_regex_parser(text)) {
+    std::optional<std::u32string> chunk = chunks_.add(paragraph);
+    partial_.clear();
+    ended_ = added_ + feed + 1;
+    if (chunk)
+      classify(std::move(*chunk));
+    from = feed + 1;
+  }
+  added_ += more.size();
+}
+
+DraftEntities StreamedDrafts::finish(std::u32string_view whole) {
+  // The text ends in a paragraph that no line feed ends, empty when the text
+  // ends with one; it is read from `whole`, so a caller that adds only whole
+  // paragraphs never has it copied.
+  std::optional<std::u32string> chunk = chunks_.add(whole.substr(std::min(ended_, whole.size())));
+  partial_.clear();
+  if (chunk)
+    classify(std::move(*chunk));
+  if ((chunk = chunks_.finish()))
+    classify(std::move(*chunk));
+  DraftCollector& drafts = state_->drafts;
+  for (PatternMatch& match : advanced_regex_parser(whole)) {
     drafts.add(text::strip(match.word), std::move(match.entity_group));
   }
   return drafts.take();
+}
+
+void StreamedDrafts::classify(std::u32string chunk) {
+  if (!first_chunk_ && between_chunks_)
+    between_chunks_();
+  first_chunk_ = false;
+  const auto encode = [this](std::u32string_view piece) { return tokenizer_.encode(piece, true); };
+  std::vector<std::pair<std::size_t, std::size_t>> offsets;
+  std::vector<std::size_t> classes;
+  for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
+    if (window.ids.empty())
+      continue;  // nothing the model could look at
+    const std::vector<std::size_t> window_classes =
+        session_.classify(window.ids, window.attention_mask, window.type_ids);
+    offsets.insert(offsets.end(), window.offsets.begin(), window.offsets.end());
+    classes.insert(classes.end(), window_classes.begin(), window_classes.end());
+  }
+  for (const EntitySpan& span : collect_entity_spans(offsets, classes, id2label_)) {
+    const std::size_t end = std::min(span.end, chunk.size());
+    if (span.start >= end || end - span.start <= 2)
+      continue;
+    state_->drafts.add(text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
+                       label_map(span.type));
+  }
+}
+
+DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
+                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
+                                      const std::function<void()>& between_chunks) {
+  StreamedDrafts streamed(session, tokenizer, id2label, between_chunks);
+  // Whole paragraphs only: finish() reads the last one from the text.
+  const std::size_t last_feed = text.rfind(U'\n');
+  streamed.add_text(text.substr(0, last_feed == std::u32string_view::npos ? 0 : last_feed + 1));
+  return streamed.finish(text);
 }
 
 }  // namespace korvelin::detect

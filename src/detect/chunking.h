@@ -4,6 +4,8 @@
 // text. All positions and lengths count code points.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,21 @@ inline constexpr std::size_t kMaxPositions = 512;
 // paragraphs, each followed by a line feed, into chunks; chunks that hold
 // nothing but whitespace are dropped.
 std::vector<std::u32string> build_chunks(std::u32string_view text);
+
+// The chunks of build_chunks, built paragraph by paragraph: the rule looks at
+// one paragraph at a time, so a text that arrives in parts is chunked exactly
+// as the whole text would be.
+class ChunkBuilder {
+ public:
+  // Takes the next paragraph (without its line feed); returns the chunk that
+  // it completes, if any.
+  std::optional<std::u32string> add(std::u32string_view paragraph);
+  // After the last paragraph: the chunk still open, if any.
+  std::optional<std::u32string> finish();
+
+ private:
+  std::u32string current_;
+};
 
 // Cuts a chunk whose encoding `whole` holds more than `max_positions`
 // positions into windows of at most `max_positions` each, special tokens
@@ -74,5 +91,41 @@ std::u32string label_map(std::u32string_view type);
 DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
                                       const Tokenizer& tokenizer, const nlohmann::json& id2label,
                                       const std::function<void()>& between_chunks = {});
+
+// get_draft_entities_onnx over a text that arrives in parts (the pages of a
+// PDF while later ones are still extracted): each chunk is classified as
+// soon as the text that completes it has been added, and finish() gives the
+// very drafts that get_draft_entities_onnx gives for the whole text. The
+// session, tokenizer, label table and callback must outlive the object. A
+// failure leaves the object unusable.
+class StreamedDrafts {
+ public:
+  StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer,
+                 const nlohmann::json& id2label, std::function<void()> between_chunks = {});
+  // `more` continues the text added so far; every chunk that it completes
+  // is classified now.
+  void add_text(std::u32string_view more);
+  // `whole` is all the text added, in order. Classifies the last chunk, runs
+  // the pattern detectors over `whole` and returns the drafts.
+  DraftEntities finish(std::u32string_view whole);
+  ~StreamedDrafts();
+  StreamedDrafts(const StreamedDrafts&) = delete;
+  StreamedDrafts& operator=(const StreamedDrafts&) = delete;
+
+ private:
+  struct State;
+  void classify(std::u32string chunk);
+
+  InferenceSession& session_;
+  const Tokenizer& tokenizer_;
+  const nlohmann::json& id2label_;
+  std::function<void()> between_chunks_;
+  ChunkBuilder chunks_;
+  std::u32string partial_;  // the paragraph that no line feed has ended yet
+  std::size_t added_ = 0;   // code points added
+  std::size_t ended_ = 0;   // code points up to and with the last line feed added
+  bool first_chunk_ = true;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace korvelin::detect

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "detect/chunking.h"
@@ -161,6 +162,67 @@ TEST_F(Classification, ALabelTableThatIsNoObjectFailsAtTheFirstClassifiedPositio
 TEST_F(Classification, PatternDraftsFollowTheModelDrafts) {
   EXPECT_EQ(drafts(U"ali.veli@ornek.com adresine Ali yazdı; yine ali.veli@ornek.com"),
             (DraftEntities{{U"Ali", U"KISI"}, {U"ali.veli@ornek.com", U"EPOSTA"}}));
+}
+
+// A text that arrives in parts (the pages of a PDF) gives the drafts of the
+// whole text and the same calls between chunks, and its chunks are
+// classified as their text comes in: at most two wait for finish().
+TEST_F(Classification, TextInPartsGivesTheDraftsOfTheWholeText) {
+  const std::u32string names = U"Ali geldi; Mehmet Yıldız ile Acme Holding İzmir'de buluştu.";
+  const std::u32string filler = repeat(U"kelime ", 100);  // 700 code points
+  const std::u32string huge = repeat(U"kelime ", 700) + U"Ayşe Yıldız kisi@ornek.com.tr";
+  std::vector<std::u32string> pages_of_names;
+  for (int p = 0; p < 8; ++p)
+    pages_of_names.push_back(names + U"\n" + filler + U"\n" + (p % 2 ? U"Veli\n" : U"\n"));
+  std::vector<std::u32string> huge_in_pieces;
+  for (std::size_t at = 0; at < huge.size(); at += 1000)
+    huge_in_pieces.push_back(huge.substr(at, 1000));
+  huge_in_pieces.push_back(U"\nAli\n");
+  std::vector<std::u32string> tiny_pieces;
+  const std::u32string mixed = names + U"\n\n" + filler + U"\n0532 123 45 67\n" + names;
+  for (std::size_t at = 0; at < mixed.size(); at += 7)
+    tiny_pieces.push_back(mixed.substr(at, 7));
+  struct Case {
+    const char* name;
+    std::vector<std::u32string> parts;
+    bool finds_drafts;
+  };
+  const std::vector<Case> cases = {
+      {"pages of names and filler", pages_of_names, true},
+      // The first page leaves 1497, 1496 and 1498 code points in the chunk:
+      // "Ali" no longer fits, fits, and no longer fits after an empty page.
+      {"a page ends at the chunk limit", {repeat(U"k", 1491) + U" Veli\n", U"Ali\n"}, true},
+      {"a page one below the limit", {repeat(U"k", 1490) + U" Veli\n", U"Ali\n"}, true},
+      {"an empty page fills the chunk", {repeat(U"k", 1492) + U" Veli\n", U"\n", U"Ali\n"}, true},
+      {"empty and blank pages", {U"\n", U"\n", U"Ali Veli\n", U"\n", U" \t \n", U"Ayşe\n"}, true},
+      {"only empty pages", {U"\n", U"\n", U"\n"}, false},
+      {"no pages", {}, false},
+      {"a single huge paragraph", {huge + U"\n"}, true},
+      {"a huge paragraph split inside", huge_in_pieces, true},
+      {"no line feed at the end", {U"Ali\n", U"Veli"}, true},
+      {"pieces of seven code points", tiny_pieces, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string whole;
+    for (const auto& part : c.parts)
+      whole += part;
+    int whole_calls = 0;
+    const DraftEntities expected =
+        get_draft_entities_onnx(whole, bundle_->session, bundle_->tokenizer, bundle_->id2label,
+                                [&whole_calls] { ++whole_calls; });
+    EXPECT_EQ(!expected.empty(), c.finds_drafts);
+
+    int calls = 0;
+    StreamedDrafts streamed(bundle_->session, bundle_->tokenizer, bundle_->id2label,
+                            [&calls] { ++calls; });
+    for (const auto& part : c.parts)
+      streamed.add_text(part);
+    const int calls_before_finish = calls;
+    EXPECT_EQ(streamed.finish(whole), expected);
+    EXPECT_EQ(calls, whole_calls);
+    EXPECT_LE(calls - calls_before_finish, 2);
+  }
 }
 
 TEST(InferenceSession, UsesTheFirstOutputAndBreaksTiesToTheLowestIndex) {
