@@ -5,7 +5,12 @@
 #include <zlib.h>
 
 #include <array>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/error.h"
@@ -46,7 +51,10 @@ std::string kind_of(int code) {
 
 void ignore_message(void*, const char*) {}
 
-// One MuPDF context per operation: nothing is shared between calls.
+// One MuPDF context per operation, and per thread of an operation that
+// extracts pages on several: nothing is shared between contexts, so none
+// needs locks. (Clones sharing one store would serialise every allocation
+// on MuPDF's allocation lock, which costs more than a store of its own.)
 class Context {
  public:
   Context() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
@@ -176,13 +184,16 @@ struct Owned {
   T* ptr;
 };
 
+void register_document_handlers(fz_context* ctx) {
+  fz_try(ctx) fz_register_document_handlers(ctx);
+  fz_catch(ctx) throw_caught(ctx);
+}
+
+// The context's handlers must have been registered.
 fz_document* open_document(fz_context* ctx, const char* path) {
   fz_document* doc = nullptr;
   fz_var(doc);
-  fz_try(ctx) {
-    fz_register_document_handlers(ctx);
-    doc = fz_open_document(ctx, path);
-  }
+  fz_try(ctx) doc = fz_open_document(ctx, path);
   fz_catch(ctx) throw_caught(ctx);
   return doc;
 }
@@ -539,17 +550,152 @@ void save_document(fz_context* ctx, pdf_document* doc, fz_buffer* buf) {
 }  // namespace
 
 std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
-  Context context;
-  fz_context* ctx = context.get();
-  const std::string path = utf8_path(pdf_path);
-  Owned<fz_document, fz_drop_document> doc{ctx, open_document(ctx, path.c_str())};
-  const int pages = count_pages(ctx, doc.ptr);
   std::u32string text;
-  for (int i = 0; i < pages; ++i) {
-    text += page_text(ctx, doc.ptr, i);
-    text += U'\n';
-  }
+  extract_pdf_pages(pdf_path, [&text](std::u32string&& page) {
+    text += page;
+    return true;
+  });
   return text;
+}
+
+namespace {
+
+// Pages [0, pages) extracted by `workers` on threads of their own and handed
+// to `take` in page order on the calling thread. Each worker owns a context
+// and a document that only its thread uses while it runs.
+struct PageWorker {
+  std::unique_ptr<Context> context;
+  fz_document* doc = nullptr;
+  ~PageWorker() {
+    if (doc != nullptr)
+      fz_drop_document(context->get(), doc);
+  }
+};
+
+void extract_in_parallel(std::vector<std::unique_ptr<PageWorker>>& workers, int pages,
+                         const std::function<bool(std::u32string&&)>& take) {
+  struct Page {
+    std::u32string text;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+  // Workers stay this many pages ahead of `take` at most, so that a slow
+  // page does not leave the others piling up behind it; page i waits in
+  // slot i % ahead, free again once page i - ahead has been taken.
+  const int ahead = 4 * static_cast<int>(workers.size());
+  std::mutex mutex;
+  std::condition_variable changed;  // a page is done, taken, or the work stops
+  std::vector<Page> done(static_cast<std::size_t>(ahead));
+  const auto slot = [&done, ahead](int page) -> Page& {
+    return done[static_cast<std::size_t>(page % ahead)];
+  };
+  int next = 0;   // the first page no worker has started
+  int taken = 0;  // pages handed to `take`
+  bool stop = false;
+
+  const auto work = [&](PageWorker& worker) {
+    while (true) {
+      int index = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= pages || next < taken + ahead; });
+        if (stop || next >= pages)
+          return;
+        index = next++;
+      }
+      Page page;
+      try {
+        page.text = page_text(worker.context->get(), worker.doc, index);
+        page.text += U'\n';
+      } catch (...) {
+        page.failure = std::current_exception();
+      }
+      const bool failed = page.failure != nullptr;
+      {
+        std::lock_guard lock(mutex);
+        page.done = true;
+        slot(index) = std::move(page);
+      }
+      changed.notify_all();
+      // Extraction on one thread would end at this page too.
+      if (failed)
+        return;
+    }
+  };
+
+  // Stops and joins the workers on every way out, a failure included.
+  struct Threads {
+    std::vector<std::thread> threads;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    ~Threads() {
+      {
+        std::lock_guard lock(mutex);
+        stop = true;
+      }
+      changed.notify_all();
+      for (std::thread& t : threads)
+        t.join();
+    }
+  } running{{}, mutex, changed, stop};
+  for (auto& worker : workers)
+    running.threads.emplace_back(work, std::ref(*worker));
+
+  for (int i = 0; i < pages; ++i) {
+    Page page;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slot(i).done; });
+      page = std::move(slot(i));
+      slot(i) = Page();
+      taken = i + 1;
+    }
+    changed.notify_all();
+    if (page.failure)
+      std::rethrow_exception(page.failure);
+    if (!take(std::move(page.text)))
+      return;
+  }
+}
+
+}  // namespace
+
+void extract_pdf_pages(const std::filesystem::path& pdf_path,
+                       const std::function<bool(std::u32string&&)>& take, unsigned threads) {
+  const std::string path = utf8_path(pdf_path);
+  const auto open_worker = [&path] {
+    auto worker = std::make_unique<PageWorker>();
+    worker->context = std::make_unique<Context>();
+    register_document_handlers(worker->context->get());
+    worker->doc = open_document(worker->context->get(), path.c_str());
+    return worker;
+  };
+  std::vector<std::unique_ptr<PageWorker>> workers;
+  workers.push_back(open_worker());
+  const int pages = count_pages(workers[0]->context->get(), workers[0]->doc);
+  // The other workers open the document for themselves here, before any
+  // thread starts: a copy that cannot be opened only means one worker
+  // fewer, as the first opening decides whether the document can be read.
+  const unsigned wanted = std::min<unsigned>(threads, static_cast<unsigned>(std::max(pages, 0)));
+  while (workers.size() < wanted) {
+    try {
+      workers.push_back(open_worker());
+    } catch (const Error&) {
+      break;
+    }
+  }
+  if (workers.size() > 1) {
+    extract_in_parallel(workers, pages, take);
+    return;
+  }
+  fz_context* ctx = workers[0]->context->get();
+  for (int i = 0; i < pages; ++i) {
+    std::u32string text = page_text(ctx, workers[0]->doc, i);
+    text += U'\n';
+    if (!take(std::move(text)))
+      return;
+  }
 }
 
 std::optional<std::filesystem::path> default_truetype_font() {

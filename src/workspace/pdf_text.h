@@ -14,6 +14,7 @@
 // Failures are korvelin::Error with MuPDF's error kind ("FzErrorGeneric",
 // "FzErrorSyntax", ...) and message, or "OSError" for the file system.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@
 namespace korvelin::workspace {
 
 std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
+
+// extract_pdf_text page by page: `take` gets the text of each page, its line
+// feed included, in page order on the calling thread, and returns false to
+// end the extraction early. With `threads` > 1 that many threads extract
+// pages at once, each with its own MuPDF context (sharing one store) and its
+// own copy of the document; the pages taken and the failure thrown are still
+// those of the extraction on one thread: a failing page is thrown after every
+// page before it has been taken. No thread outlives the call.
+void extract_pdf_pages(const std::filesystem::path& pdf_path,
+                       const std::function<bool(std::u32string&&)>& take, unsigned threads = 1);
 
 // Writes `text` as a new PDF at `output_path`, created or replaced. The PDF is
 // built in memory, written to a temporary file in the same folder and renamed

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "core/error.h"
+#include "support/broken_pdf.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 
@@ -90,6 +93,113 @@ TEST(ExtractPdfText, FailuresCarryMuPdfsKindAndMessage) {
       EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message_part));
       EXPECT_STRNE(e.what(), "");
     }
+  }
+}
+
+// ---- extraction page by page, on one thread or several ----
+
+// `pages` full pages of 55 lines, each line naming its page; no line feed
+// after the last line, which would open another page.
+std::u32string numbered_pages(int pages) {
+  std::u32string text;
+  for (int p = 1; p <= pages; ++p) {
+    for (int line = 1; line <= 55; ++line) {
+      const std::string n = std::to_string(p) + "." + std::to_string(line);
+      text += U"Sayfa " + std::u32string(n.begin(), n.end()) + U": Ayşe Yıldız, İzmir, ğüşıöç\n";
+    }
+  }
+  text.pop_back();
+  return text;
+}
+
+struct Taken {
+  std::vector<std::u32string> pages;
+  std::optional<Error> failure;
+};
+
+Taken take_pages(const fs::path& pdf, unsigned threads, std::size_t wanted = SIZE_MAX) {
+  Taken taken;
+  try {
+    extract_pdf_pages(
+        pdf,
+        [&](std::u32string&& page) {
+          taken.pages.push_back(std::move(page));
+          return taken.pages.size() < wanted;
+        },
+        threads);
+  } catch (const Error& e) {
+    taken.failure = e;
+  }
+  return taken;
+}
+
+std::u32string joined(const std::vector<std::u32string>& pages) {
+  std::u32string out;
+  for (const auto& p : pages)
+    out += p;
+  return out;
+}
+
+TEST(ExtractPdfPages, GivesThePagesOfExtractPdfTextInOrderOnAnyNumberOfThreads) {
+  TempDir dir;
+  create_text_pdf(dir.path() / "uzun.pdf", numbered_pages(30), std::nullopt);
+  const std::vector<std::pair<fs::path, std::size_t>> pdfs = {
+      {kFixtures / "turkce_sozlesme.pdf", 2},
+      {kFixtures / "taranmis_uc_sayfa.pdf", 3},
+      {dir.path() / "uzun.pdf", 30},
+  };
+  for (const auto& [pdf, count] : pdfs) {
+    const std::u32string whole = extract_pdf_text(pdf);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      SCOPED_TRACE(pdf.filename().string() + " on " + std::to_string(threads));
+      const Taken taken = take_pages(pdf, threads);
+      EXPECT_FALSE(taken.failure);
+      ASSERT_EQ(taken.pages.size(), count);
+      EXPECT_EQ(joined(taken.pages), whole);
+      for (const auto& page : taken.pages)
+        EXPECT_EQ(page.back(), U'\n');
+    }
+  }
+  const Taken last = take_pages(dir.path() / "uzun.pdf", 4);
+  ASSERT_EQ(last.pages.size(), 30u);
+  EXPECT_NE(last.pages[29].find(U"Sayfa 30.55:"), std::u32string::npos);
+}
+
+// The pages before a failing page are all taken, then the failure that
+// extraction on one thread gives comes out, whichever thread met it first.
+TEST(ExtractPdfPages, ALaterPageThatFailsComesAfterEveryPageBeforeIt) {
+  TempDir dir;
+  const std::u32string text = numbered_pages(12);
+  create_text_pdf(dir.path() / "saglam.pdf", text, std::nullopt);
+  write_file(dir.path() / "kirik.pdf", test_support::pdf_with_missing_pages(text));
+  const std::u32string intact = extract_pdf_text(dir.path() / "saglam.pdf");
+  std::optional<Error> sequential;
+  try {
+    extract_pdf_text(dir.path() / "kirik.pdf");
+  } catch (const Error& e) {
+    sequential = e;
+  }
+  ASSERT_TRUE(sequential);
+  EXPECT_THAT(sequential->what(), ::testing::HasSubstr("cannot find page 13"));
+  for (unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(threads);
+    const Taken taken = take_pages(dir.path() / "kirik.pdf", threads);
+    ASSERT_TRUE(taken.failure);
+    EXPECT_EQ(taken.failure->kind(), sequential->kind());
+    EXPECT_STREQ(taken.failure->what(), sequential->what());
+    EXPECT_EQ(taken.pages.size(), 12u);
+    EXPECT_EQ(joined(taken.pages), intact);
+  }
+}
+
+TEST(ExtractPdfPages, StopsWhenTheTakerWantsNoMorePages) {
+  TempDir dir;
+  create_text_pdf(dir.path() / "uzun.pdf", numbered_pages(20), std::nullopt);
+  for (unsigned threads : {1u, 4u}) {
+    const Taken taken = take_pages(dir.path() / "uzun.pdf", threads, 3);
+    EXPECT_FALSE(taken.failure);
+    ASSERT_EQ(taken.pages.size(), 3u);
+    EXPECT_NE(taken.pages[2].find(U"Sayfa 3.1:"), std::u32string::npos);
   }
 }
 
