@@ -1,12 +1,21 @@
 #include "commands/mask.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "commands/failure.h"
 #include "commands/mask_internal.h"
@@ -60,7 +69,124 @@ std::string utc_timestamp() {
   return buf;
 }
 
+// The cores this process may run on: the affinity mask where the system
+// has one (a process pinned to two cores of a larger machine), otherwise
+// the machine's.
+unsigned usable_cores() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Threads that extract pages at once: as many as there are cores, up to
+// two. The main thread classifies beside them, and it is the slower of the
+// two stages with every model; each further thread only adds a MuPDF context
+// and a copy of the document to the peak memory.
+unsigned extraction_threads() {
+  return std::min(usable_cores(), 2u);
+}
+
+// The pages of the PDF, handed from the extraction thread to the main
+// thread in page order, and how the extraction ended. Not bounded: what it
+// holds is text that the main thread keeps anyway, and during the model's
+// load the main thread takes nothing.
+class PageQueue {
+ public:
+  // False once the main thread wants no more pages.
+  bool push(std::u32string&& page) {
+    {
+      std::lock_guard lock(mutex_);
+      if (abandoned_)
+        return false;
+      pages_.push_back(std::move(page));
+    }
+    ready_.notify_one();
+    return true;
+  }
+  void end(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      failure_ = std::move(failure);
+    }
+    ready_.notify_one();
+  }
+  void abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    pages_.clear();
+  }
+
+  struct Batch {
+    std::deque<std::u32string> pages;
+    bool ended = false;
+    std::exception_ptr failure;  // set only with `ended`
+  };
+  // The pages pushed since the last call, waiting up to `patience` for one.
+  Batch take(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, patience, [this] { return ended_ || !pages_.empty(); });
+    Batch batch;
+    batch.pages.swap(pages_);
+    batch.ended = ended_;
+    batch.failure = failure_;
+    return batch;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::u32string> pages_;
+  bool ended_ = false;
+  bool abandoned_ = false;
+  std::exception_ptr failure_;
+};
+
+// The thread that extracts the PDF's pages into a queue. Whichever way the
+// steps that overlap it end, it is stopped and joined before they are left.
+class ExtractionThread {
+ public:
+  ExtractionThread(const fs::path& pdf, PageQueue& queue)
+      : queue_(queue), thread_([&pdf, &queue] {
+          try {
+            workspace::extract_pdf_pages(
+                pdf, [&queue](std::u32string&& page) { return queue.push(std::move(page)); },
+                extraction_threads());
+            queue.end(nullptr);
+          } catch (...) {
+            queue.end(std::current_exception());
+          }
+        }) {}
+  ~ExtractionThread() {
+    queue_.abandon();
+    join();
+  }
+  ExtractionThread(const ExtractionThread&) = delete;
+  ExtractionThread& operator=(const ExtractionThread&) = delete;
+  void join() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+ private:
+  PageQueue& queue_;
+  std::thread thread_;
+};
+
+// How often the window is kept alive while the main thread waits for pages.
+constexpr std::chrono::milliseconds kPagePatience{100};
+
 // The mask command's run after the progress window has opened: steps 4-13.
+//
+// Extraction runs on a thread of its own from the start, beside the model's
+// load, and each chunk of text is classified as soon as its pages are in.
+// Failures still come out as the steps in order would give them: a failed
+// load before anything the extraction did, a failed extraction before a
+// failure of the classification that overlapped it.
 void mask_steps(const std::string& filepath, const workspace::CompanionPaths& paths, ui::Ui& ui,
                 ui::ProgressWindow& window, const fs::path& resource_dir) {
   const fs::path given = path_from_utf8(filepath);
@@ -68,17 +194,50 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
 
   // Large intermediate values are dropped as soon as no later step needs
   // them, so the peak memory stays near the text and the model.
-  auto bundle = std::make_unique<detect::ModelBundle>(
-      step("load_model_bundle", [&] { return detect::load_model_bundle(resource_dir); }));
-  keep_alive();
-  std::u32string raw_text =
-      step("extract_pdf_text", [&] { return workspace::extract_pdf_text(given); });
-  keep_alive();
-  DraftEntities drafts = step("get_draft_entities_onnx", [&] {
-    return detect::get_draft_entities_onnx(raw_text, bundle->session, bundle->tokenizer,
-                                           bundle->id2label, keep_alive);
-  });
-  bundle.reset();
+  std::u32string raw_text;
+  DraftEntities drafts;
+  {
+    PageQueue queue;
+    ExtractionThread extraction(given, queue);
+    detect::ModelBundle bundle =
+        step("load_model_bundle", [&] { return detect::load_model_bundle(resource_dir); });
+    keep_alive();
+    detect::StreamedDrafts streamed(bundle.session, bundle.tokenizer, bundle.id2label, keep_alive);
+    // A classification failure waits for the end of the extraction, whose
+    // own failure would come first.
+    std::exception_ptr inference_failure;
+    while (true) {
+      PageQueue::Batch batch = queue.take(kPagePatience);
+      for (std::u32string& page : batch.pages) {
+        const std::size_t from = raw_text.size();
+        raw_text += page;
+        std::u32string().swap(page);
+        if (inference_failure)
+          continue;
+        try {
+          streamed.add_text(std::u32string_view(raw_text).substr(from));
+        } catch (...) {
+          inference_failure = std::current_exception();
+        }
+      }
+      if (batch.ended) {
+        if (batch.failure)
+          step("extract_pdf_text", [&] { std::rethrow_exception(batch.failure); });
+        break;
+      }
+      if (batch.pages.empty())
+        keep_alive();
+    }
+    extraction.join();
+    keep_alive();
+    drafts = step("get_draft_entities_onnx", [&] {
+      if (inference_failure)
+        std::rethrow_exception(inference_failure);
+      return streamed.finish(raw_text);
+    });
+    // The model, the queue and the extraction thread end here, before the
+    // steps that follow.
+  }
   keep_alive();
   masking::GroupedEntities grouped = step("deterministic_grouping_to_json", [&] {
     return masking::deterministic_grouping_to_json(drafts);

@@ -15,6 +15,7 @@
 #include "commands/mask_internal.h"
 #include "core/error.h"
 #include "detect/onnx_runtime.h"
+#include "support/broken_pdf.h"
 #include "support/temp_dir.h"
 #include "workspace/metadata.h"
 #include "workspace/pdf_text.h"
@@ -162,6 +163,58 @@ TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
   EXPECT_TRUE(fs::exists(f.path() / "korvelin_error.log"));
   EXPECT_THAT(read_file(f.path() / "korvelin_error.log"), HasSubstr("extract_pdf_text"));
   EXPECT_EQ(f.entries(), (std::vector<std::string>{"belgeler.pdf", "korvelin_error.log", "r"}));
+}
+
+// Extraction runs beside the model's load and the classification, yet of
+// several failures the one reported is the one the steps in order meet
+// first: the load before the extraction, the extraction (even of a page far
+// behind the chunks already classified) before the classification.
+TEST(MaskCommand, OfSeveralFailuresTheFirstInStepOrderIsReported) {
+  TempDir f{"cmd"};
+  std::u32string text;
+  for (int line = 0; line < 40 * 55; ++line)
+    text += U"Ali Veli ile Ayşe Yıldız Acme Holding adına İzmir'de buluştu.\n";
+  text.pop_back();  // 40 full pages and no empty line that would open another
+  write_file(f.path() / "kirik.pdf", test_support::pdf_with_missing_pages(text));
+  write_file(f.path() / "metin.pdf", "Bu bir PDF değil.\n");
+  fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
+  // A model whose label table fails the first classified position.
+  const fs::path no_labels = f.path() / "etiketsiz";
+  fs::create_directories(no_labels);
+  for (const char* name : {"tokenizer.json", "model_merged.onnx"})
+    fs::create_symlink(kTinyModel / name, no_labels / name);
+  write_file(no_labels / "config.json", R"({"id2label": ["O", "B-PER"]})");
+
+  const struct {
+    const char* pdf;
+    fs::path model;
+    const char* step;
+    const char* origin;  // the start of the box's "kind: message"
+  } cases[] = {
+      {"kirik.pdf", fs::path(), "load_model_bundle", "FileNotFoundError: model folder not found"},
+      {"metin.pdf", fs::path(), "load_model_bundle", "FileNotFoundError: model folder not found"},
+      {"kirik.pdf", kTinyModel, "extract_pdf_text", "FzErrorGeneric: cannot find page 41"},
+      {"kirik.pdf", no_labels, "extract_pdf_text", "FzErrorGeneric: cannot find page 41"},
+      {"kira.pdf", no_labels, "get_draft_entities_onnx", "TypeError: id2label"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pdf) + " with " + c.model.filename().string());
+    RecordingUi ui;
+    run_masking(f.str(c.pdf), ui,
+                resource_dir_with(f.path() / ("r" + std::to_string(run++)), c.model));
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_THAT(ui.events[1],
+                StartsWith(std::string("error|Hata|İşlem sırasında hata oluştu:\n") + c.origin));
+    const std::string report = read_file(f.path() / "korvelin_error.log");
+    for (const char* step : {"load_model_bundle", "extract_pdf_text", "get_draft_entities_onnx"}) {
+      EXPECT_EQ(report.find(std::string("-> ") + step + "\n") != std::string::npos,
+                std::string(step) == c.step)
+          << step;
+    }
+    EXPECT_FALSE(fs::exists(f.path() / "kirik_masked.pdf"));
+    EXPECT_FALSE(fs::exists(f.path() / "kira_masked.pdf"));
+  }
 }
 
 // ---- pieces ----
