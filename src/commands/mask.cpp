@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,9 @@
 
 #ifdef __linux__
 #include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include "commands/failure.h"
@@ -90,19 +92,20 @@ unsigned extraction_threads() {
   return std::min(usable_cores(), 2u);
 }
 
-// The pages of the PDF, handed from the extraction thread to the main
-// thread in page order, and how the extraction ended. Not bounded: what it
-// holds is text that the main thread keeps anyway, and during the model's
-// load the main thread takes nothing.
-class PageQueue {
+// The text of the PDF as the extraction thread appends it page by page, and
+// how the extraction ended. The main thread copies out what is new a piece
+// at a time, so that besides the text itself only a piece is ever held,
+// however far the extraction runs ahead (during the model's load the main
+// thread takes nothing).
+class ExtractedText {
  public:
   // False once the main thread wants no more pages.
-  bool push(std::u32string&& page) {
+  bool append(const std::u32string& page) {
     {
       std::lock_guard lock(mutex_);
       if (abandoned_)
         return false;
-      pages_.push_back(std::move(page));
+      text_ += page;
     }
     ready_.notify_one();
     return true;
@@ -118,51 +121,59 @@ class PageQueue {
   void abandon() {
     std::lock_guard lock(mutex_);
     abandoned_ = true;
-    pages_.clear();
   }
 
-  struct Batch {
-    std::deque<std::u32string> pages;
-    bool ended = false;
-    std::exception_ptr failure;  // set only with `ended`
+  struct Update {
+    std::u32string more;  // the text after the part taken before
+    bool ended = false;   // the extraction has ended and `more` is the rest
+    std::exception_ptr failure;
   };
-  // The pages pushed since the last call, waiting up to `patience` for one.
-  Batch take(std::chrono::milliseconds patience) {
+  // At most `piece` code points of new text, waiting up to `patience` for
+  // some.
+  Update take(std::size_t piece, std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    ready_.wait_for(lock, patience, [this] { return ended_ || !pages_.empty(); });
-    Batch batch;
-    batch.pages.swap(pages_);
-    batch.ended = ended_;
-    batch.failure = failure_;
-    return batch;
+    ready_.wait_for(lock, patience, [this] { return ended_ || text_.size() > taken_; });
+    Update update;
+    update.more.assign(text_, taken_, piece);
+    taken_ += update.more.size();
+    update.ended = ended_ && taken_ == text_.size();
+    if (update.ended)
+      update.failure = failure_;
+    return update;
+  }
+  // The whole text, once the extraction thread has been joined.
+  std::u32string release() {
+    std::lock_guard lock(mutex_);
+    return std::move(text_);
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::u32string> pages_;
+  std::u32string text_;
+  std::size_t taken_ = 0;
   bool ended_ = false;
   bool abandoned_ = false;
   std::exception_ptr failure_;
 };
 
-// The thread that extracts the PDF's pages into a queue. Whichever way the
+// The thread that extracts the PDF's text page by page. Whichever way the
 // steps that overlap it end, it is stopped and joined before they are left.
 class ExtractionThread {
  public:
-  ExtractionThread(const fs::path& pdf, PageQueue& queue)
-      : queue_(queue), thread_([&pdf, &queue] {
+  ExtractionThread(const fs::path& pdf, ExtractedText& text)
+      : text_(text), thread_([&pdf, &text] {
           try {
             workspace::extract_pdf_pages(
-                pdf, [&queue](std::u32string&& page) { return queue.push(std::move(page)); },
+                pdf, [&text](std::u32string&& page) { return text.append(page); },
                 extraction_threads());
-            queue.end(nullptr);
+            text.end(nullptr);
           } catch (...) {
-            queue.end(std::current_exception());
+            text.end(std::current_exception());
           }
         }) {}
   ~ExtractionThread() {
-    queue_.abandon();
+    text_.abandon();
     join();
   }
   ExtractionThread(const ExtractionThread&) = delete;
@@ -173,12 +184,14 @@ class ExtractionThread {
   }
 
  private:
-  PageQueue& queue_;
+  ExtractedText& text_;
   std::thread thread_;
 };
 
 // How often the window is kept alive while the main thread waits for pages.
 constexpr std::chrono::milliseconds kPagePatience{100};
+// The most new text the main thread copies out at once.
+constexpr std::size_t kTextPiece = 64 * 1024;
 
 // The mask command's run after the progress window has opened: steps 4-13.
 //
@@ -197,8 +210,8 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   std::u32string raw_text;
   DraftEntities drafts;
   {
-    PageQueue queue;
-    ExtractionThread extraction(given, queue);
+    ExtractedText extracted;
+    ExtractionThread extraction(given, extracted);
     detect::ModelBundle bundle =
         step("load_model_bundle", [&] { return detect::load_model_bundle(resource_dir); });
     keep_alive();
@@ -207,37 +220,39 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     // own failure would come first.
     std::exception_ptr inference_failure;
     while (true) {
-      PageQueue::Batch batch = queue.take(kPagePatience);
-      for (std::u32string& page : batch.pages) {
-        const std::size_t from = raw_text.size();
-        raw_text += page;
-        std::u32string().swap(page);
-        if (inference_failure)
-          continue;
+      ExtractedText::Update update = extracted.take(kTextPiece, kPagePatience);
+      if (!update.more.empty() && !inference_failure) {
         try {
-          streamed.add_text(std::u32string_view(raw_text).substr(from));
+          streamed.add_text(update.more);
         } catch (...) {
           inference_failure = std::current_exception();
         }
       }
-      if (batch.ended) {
-        if (batch.failure)
-          step("extract_pdf_text", [&] { std::rethrow_exception(batch.failure); });
+      if (update.ended) {
+        if (update.failure)
+          step("extract_pdf_text", [&] { std::rethrow_exception(update.failure); });
         break;
       }
-      if (batch.pages.empty())
+      if (update.more.empty())
         keep_alive();
     }
     extraction.join();
+    raw_text = extracted.release();
     keep_alive();
     drafts = step("get_draft_entities_onnx", [&] {
       if (inference_failure)
         std::rethrow_exception(inference_failure);
       return streamed.finish(raw_text);
     });
-    // The model, the queue and the extraction thread end here, before the
-    // steps that follow.
+    // The model and the extraction thread end here, before the steps that
+    // follow.
   }
+  // What the extraction's threads freed sits in their own malloc arenas,
+  // out of reach of this thread's allocations; it goes back to the system
+  // before masking needs the most.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   keep_alive();
   masking::GroupedEntities grouped = step("deterministic_grouping_to_json", [&] {
     return masking::deterministic_grouping_to_json(drafts);
