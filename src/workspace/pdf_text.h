@@ -26,9 +26,9 @@ std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
 
 // extract_pdf_text page by page: `take` gets the text of each page, its line
 // feed included, in page order on the calling thread, and returns false to
-// end the extraction early. With `threads` > 1 that many threads extract
-// pages at once, each with its own MuPDF context (sharing one store) and its
-// own copy of the document; the pages taken and the failure thrown are still
+// end the extraction early. With `threads` > 1 up to that many threads
+// extract pages at once, each with a MuPDF context and a copy of the
+// document of its own; the pages taken and the failure thrown are still
 // those of the extraction on one thread: a failing page is thrown after every
 // page before it has been taken. No thread outlives the call.
 void extract_pdf_pages(const std::filesystem::path& pdf_path,
