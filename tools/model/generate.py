@@ -100,6 +100,48 @@ COURTS = ["Asliye Hukuk Mahkemesi", "Asliye Ticaret Mahkemesi", "İş Mahkemesi"
           "Ağır Ceza Mahkemesi", "Asliye Ceza Mahkemesi", "Sulh Hukuk Mahkemesi", "Sulh Ceza Hakimliği",
           "İcra Dairesi", "İcra Hukuk Mahkemesi", "Tüketici Mahkemesi", "İdare Mahkemesi", "Vergi Mahkemesi",
           "Noterliği"]
+# Roles and job titles written before (or after) a name: never part of the person span.
+ROLES = ["Genel Müdür", "Genel Müdür Yardımcısı", "Müdür", "Müdür Yardımcısı", "Öğretmen",
+         "Sınıf Öğretmeni", "Hakim", "Hâkim", "Savcı", "Cumhuriyet Savcısı", "Bilirkişi", "Muhasebeci",
+         "Mali Müşavir", "Başhekim", "Başhekim Yardımcısı", "Avukat", "Noter", "Zabıt Katibi", "Katip",
+         "Danışman", "Görevli", "Uzman", "Şef", "Koordinatör", "Satış Müdürü", "İnsan Kaynakları Müdürü",
+         "Yönetim Kurulu Başkanı", "Yönetim Kurulu Üyesi", "Okul Müdürü", "Müfettiş", "Memur",
+         "Tekniker", "Mühendis", "Hemşire", "Eczacı", "Başkan", "Başkan Yardımcısı", "Daire Başkanı",
+         "Şube Müdürü", "Muhtar", "Kaymakam", "Vali", "Ekonomist", "Tercüman", "Arabulucu",
+         "İcra Müdürü", "Sekreter", "Asistan", "Stajyer", "Kurucu Ortak", "Proje Yöneticisi",
+         "Yazı İşleri Müdürü", "Temsilci", "Sorumlu Hekim", "Klinik Şefi", "Müşavir", "Vekil",
+         "Kiracı", "Kiraya Veren", "Davacı", "Davalı", "Tanık", "Sanık", "Müşteki", "Şüpheli",
+         "Borçlu", "Alacaklı", "Kefil", "Teknisyen", "Operatör", "Şoför", "Usta", "Bekçi",
+         "Sağlık Memuru", "Ebe", "Diş Hekimi", "Pratisyen Hekim", "Araştırmacı", "Editör", "Yazar"]
+ROLES_HELDOUT_ONLY = ["Laborant", "Veteriner Hekim", "Başmüfettiş", "Bölge Müdürü", "Diyetisyen",
+                      "Psikolog", "Avukat Stajyeri", "Mimar", "İç Denetçi"]
+HONORIFICS = ["Sayın ", "Dr. ", "Av. ", "Prof. Dr. ", "Doç. Dr. ", "Uzm. Dr. ", "Op. Dr. ",
+              "Öğr. Gör. ", "Arş. Gör. ", "Mali Müşavir ", "Hemşire ", "Mühendis ", "Av. Arb. ",
+              "Dr. Öğr. Üyesi ", "Uzm. ", "Müh. ", "Yrd. Doç. Dr. ", "Ecz. ", "Dt. "]
+# Field labels of forms, letters and invoices; the value after them is no entity here.
+FIELDS_TRAIN = ["Ücret", "Konu", "Taraflar", "Tutar", "Açıklama", "Sonuç", "Görevli", "İmza", "Adres",
+                "Tarih", "Danışman", "Sayı", "Ek", "Ekler", "Not", "Dosya No", "Esas No", "Karar No",
+                "Talep", "Durum", "Süre", "Vade", "Toplam", "KDV", "Ara Toplam", "Ödeme Şekli",
+                "Teslim Tarihi", "Başlangıç Tarihi", "Bitiş Tarihi", "Telefon", "E-posta", "Faks",
+                "Referans", "Birim", "Bölüm", "Departman", "Pozisyon", "Görev", "Unvan", "Kan Grubu",
+                "Tanı", "Teşhis", "Tedavi", "Şikâyet", "Öykü", "Bulgular", "Gündem", "Karar", "Hüküm",
+                "Gerekçe", "Dayanak", "Miktar", "Birim Fiyat", "Fatura No", "Poliçe No", "Hesap No",
+                "IBAN", "Vergi No", "T.C. Kimlik No", "Sicil No", "Kimden", "Kime", "Bilgi", "Önem",
+                "Kategori", "Tür", "Nitelik", "Değer", "Oran", "Faiz", "Masraf", "Harç", "Vekalet Ücreti",
+                "Yer", "Saat", "Sonuç ve İstem", "İlgi", "Dağıtım", "Gereği", "Onay", "Müdür", "Başkan",
+                "Muhasebe", "Kaşe", "Mühür", "Tarih ve Sayı", "Dava Değeri", "Dava", "Delil", "Deliller",
+                "Hukuki Nedenler", "Açıklamalar", "Vekil", "Taraf", "Belge No", "Kayıt No", "Protokol No"]
+FIELDS_HELDOUT = ["Ödeme Tutarı", "Vade Tarihi", "Konu Başlığı", "Yetkili", "Sorumlu", "Statü",
+                  "Ücret Bilgisi", "Net Tutar", "Evrak No", "İşlem", "Kontrol", "Gözlem", "İmzalar"]
+VALUES = ["..........", "________", "-", "—", "Evet", "Hayır", "Var", "Yok", "Belirtilmedi",
+          "Ektedir", "Onaylandı", "Reddedildi", "Beklemede", "Tamamlandı", "İptal", "Nakit",
+          "Havale", "Kredi kartı", "Aylık", "Yıllık", "Acil", "Normal", "Gizli", "A Rh+", "0 Rh-"]
+# Courthouses that carry a name after the city in court names (İstanbul Anadolu ...).
+COURTHOUSES = {"İstanbul": ["Anadolu", "Bakırköy", "Kartal", "Küçükçekmece", "Büyükçekmece", "Gaziosmanpaşa"],
+               "Ankara": ["Batı"], "İzmir": ["Karşıyaka"], "Antalya": ["Alanya"]}
+COURTS_EXTRA = ["Ticaret Sicil Müdürlüğü", "Genel İcra Dairesi", "Çocuk Mahkemesi", "Kadastro Mahkemesi",
+                "Fikri ve Sınai Haklar Hukuk Mahkemesi", "Ağır Ceza Mahkemesi", "İnfaz Hakimliği",
+                "Asliye Hukuk Mahkemesi", "İcra Dairesi", "İş Mahkemesi"]
 FOREIGN_CITIES = ["Berlin", "Londra", "Paris", "Viyana", "Roma", "Moskova", "Bakü", "Tiflis", "Atina",
                   "Amsterdam", "Brüksel", "Münih", "Frankfurt", "Kahire", "Dubai", "Tahran", "Sofya",
                   "Üsküp", "Saraybosna", "Priştine", "Lefkoşa", "Girne", "Washington", "New York", "Tokyo"]
@@ -138,6 +180,10 @@ class Pools:
         self.foreign = [c for c in FOREIGN_CITIES if heldout_key(c, 0.25) == held]
         self.streets = lists["faker_streets"]
         self.words = words
+        # Headings made of dictionary words: a fifth of the words only for held-out lines.
+        self.head_words = [w for w in words if heldout_key(w, 0.2) == held]
+        self.roles = ROLES + (ROLES_HELDOUT_ONLY if held else [])
+        self.labels = FIELDS_HELDOUT + FIELDS_TRAIN[::3] if held else FIELDS_TRAIN
         self.rnd = rnd
 
 
@@ -167,6 +213,13 @@ class Gen:
             return made_up(r, 2, 3)
         if x < 0.38:
             return made_up(r, 1, 2) + r.choice(SURNAME_PARTS)
+        if x < 0.44:
+            # Surnames that are also places (Konya, Ege, Karadeniz, Sivaslı): the whole name
+            # stays one person, the surname never a place of its own.
+            w = r.choice(self.p.provinces if r.random() < 0.6 else self.p.districts)
+            if " " in w:
+                w = w.split()[0]
+            return w + tr.suffix(w, "li") if r.random() < 0.4 else w
         return r.choice(self.p.last)
 
     def case_name(self, parts, surname_from):
@@ -196,18 +249,35 @@ class Gen:
             return self.case_name([self.first()], 1)
         return self.case_name([self.first(), self.last()], 1)
 
+    def role(self):
+        r = self.r
+        w = r.choice(self.p.roles)
+        return tr.upper(w) if (self.caps and r.random() < 0.5) or r.random() < 0.05 else w
+
     def titled(self):
-        """(prefix, name, postfix): titles stay outside the entity."""
+        """(prefix, name, postfix): titles, roles and forms of address stay outside the entity."""
         r = self.r
         name = self.person(False)
         x = r.random()
-        pre = ["Sayın ", "Dr. ", "Av. ", "Prof. Dr. ", "Doç. Dr. ", "Uzm. Dr. ", "Op. Dr. ",
-               "Öğr. Gör. ", "Arş. Gör. ", "Mali Müşavir ", "Hemşire ", "Mühendis ", "Av. Arb. "]
-        if x < 0.25:
+        if x < 0.22:
             return ("", self.case_name([self.first()], 1) if r.random() < 0.6 else name,
                     r.choice([" Bey", " Hanım", " Bey", " Hanım", " Beyefendi", " Hanımefendi"]))
-        p = r.choice(pre)
-        return (tr.upper(p) if self.caps and r.random() < 0.5 else p, name, "")
+        if x < 0.5:
+            p = r.choice(HONORIFICS)
+            return (tr.upper(p) if self.caps and r.random() < 0.5 else p, name, "")
+        if x < 0.9:
+            # "Genel Müdür Ahmet Yılmaz", "Başhekim Dr. Ayşe Kaya", "Sayın Savcı ..."
+            p = self.role() + " "
+            y = r.random()
+            if y < 0.3:
+                p += r.choice(HONORIFICS[1:8])
+            elif y < 0.4:
+                p = "Sayın " + p
+            elif y < 0.5:
+                p = self.role() + " " + p
+            return (p, name, "")
+        sep = r.choice([", ", " (", " - ", " / "])
+        return ("", name, sep + self.role() + (")" if sep == " (" else ""))
 
     def company(self):
         r = self.r
@@ -266,6 +336,43 @@ class Gen:
                           "%s Spor Kulübü" % il, "%s Kooperatifi" % ilce])
         return tr.upper(s) if (self.caps and r.random() < 0.7) else s
 
+    def official(self):
+        """Courts, prosecutors, enforcement offices, municipalities, ministries: the
+        bodies whose names head official letters, mostly in capitals."""
+        r = self.r
+        p = self.p
+        il = r.choice(p.provinces)
+        ilce = r.choice(p.districts)
+        x = r.random()
+        n = r.randint(1, 32)
+        if x < 0.35:
+            house = il
+            if il in COURTHOUSES and r.random() < 0.6:
+                house = il + " " + r.choice(COURTHOUSES[il])
+            elif r.random() < 0.2:
+                house = ilce
+            return "%s %s%s" % (house, "%d. " % n if r.random() < 0.75 else "", r.choice(COURTS + COURTS_EXTRA))
+        if x < 0.5:
+            return r.choice(["%s Cumhuriyet Başsavcılığı" % il, "%s Cumhuriyet Başsavcılığı" % ilce,
+                             "%s Bölge Adliye Mahkemesi %d. Hukuk Dairesi" % (il, n),
+                             "Yargıtay %d. Hukuk Dairesi" % n, "Yargıtay %d. Ceza Dairesi" % n,
+                             "%s %d. Noterliği" % (ilce, n), "%s Adli Tıp Şube Müdürlüğü" % il])
+        if x < 0.62:
+            return "%s %d. İcra Dairesi" % (il if r.random() < 0.7 else ilce, n)
+        if x < 0.78:
+            return r.choice(["%s Belediye Başkanlığı" % ilce, "%s Büyükşehir Belediye Başkanlığı" % il,
+                             "%s Belediyesi" % ilce, "%s Valiliği" % il, "%s Kaymakamlığı" % ilce,
+                             "%s Valiliği İl Göç İdaresi Müdürlüğü" % il, "%s İlçe Emniyet Müdürlüğü" % ilce,
+                             "%s İl Sağlık Müdürlüğü" % il, "%s Vergi Dairesi Müdürlüğü" % ilce,
+                             "%s İlçe Milli Eğitim Müdürlüğü" % ilce, "%s Nüfus Müdürlüğü" % ilce])
+        return r.choice(p.inst)
+
+    def caps_person(self):
+        keep, self.caps = self.caps, True
+        s = self.person()
+        self.caps = keep
+        return s
+
     def place(self, kind=None):
         r = self.r
         p = self.p
@@ -304,9 +411,71 @@ class Gen:
             return "0%d %03d %02d %02d" % (r.choice([532, 533, 542, 505, 555, 212, 216, 312]), r.randint(0, 999), r.randint(0, 99), r.randint(0, 99))
         if name == "KELIME":
             return r.choice(AMBIGUOUS) if r.random() < 0.4 else tr.title(r.choice(self.p.words))
+        if name == "R":
+            return self.role()
+        if name == "BASLIK":
+            return self.heading()
         if name == "ESAS":
             return "%d/%d Esas" % (r.randint(2010, 2025), r.randint(1, 999))
         raise KeyError(name)
+
+    # --- lines without entities -----------------------------------------
+    def heading(self):
+        r = self.r
+        ws = [r.choice(self.p.head_words) for _ in range(r.randint(1, 4))]
+        if r.random() < 0.3:
+            ws[0] = r.choice(AMBIGUOUS + self.p.labels + self.p.roles)
+        x = r.random()
+        if x < 0.45:
+            return " ".join(tr.title(w) for w in ws)
+        if x < 0.75:
+            return tr.upper(" ".join(ws))
+        return " ".join(w if i else tr.title(w) for i, w in enumerate(ws))
+
+    def value(self):
+        r = self.r
+        x = r.random()
+        if x < 0.25:
+            return self.filler(r.choice(["TUTAR", "TUTAR", "TARIH", "NO", "ESAS", "TEL"]))
+        if x < 0.4:
+            return r.choice(VALUES)
+        if x < 0.55:
+            return "%02d:%02d" % (r.randint(8, 18), r.choice([0, 15, 30, 45])) if r.random() < 0.3 else \
+                "%%%d" % r.randint(1, 40) if r.random() < 0.5 else "%d gün" % r.randint(1, 90)
+        ws = [r.choice(self.p.head_words) for _ in range(r.randint(1, 6))]
+        if r.random() < 0.5:
+            ws[0] = tr.title(ws[0])
+        return " ".join(ws) + (r.choice(["", "", "."]))
+
+    def neg_line(self):
+        """A line with no entity in it: form fields, headings, numbered clauses, sentences
+        that start with a capitalised ordinary word or role word."""
+        r = self.r
+        x = r.random()
+        lab = r.choice(self.p.labels)
+        if x < 0.35:
+            if r.random() < 0.25:
+                lab = tr.upper(lab)
+            out = lab + r.choice([": ", " : ", ":", " :", " - ", ": "]) + self.value()
+            if r.random() < 0.2:
+                out += r.choice(["   ", "  ", " "]) + r.choice(self.p.labels) + ": " + self.value()
+            return out
+        if x < 0.55:
+            return self.heading() + r.choice(["", "", ":", " :"])
+        if x < 0.7:
+            num = r.choice(["%d. " % r.randint(1, 20), "%d.%d. " % (r.randint(1, 9), r.randint(1, 9)),
+                            "MADDE %d - " % r.randint(1, 30), "Madde %d: " % r.randint(1, 30),
+                            "%s) " % r.choice("abcçdefg"), "%s. " % r.choice(["I", "II", "III", "IV", "V", "VI"]),
+                            "(%d) " % r.randint(1, 9), "- ", "• "])
+            return num + (self.heading() if r.random() < 0.5 else self.value())
+        if x < 0.85:
+            w = r.choice([lab, r.choice(self.p.roles), r.choice(AMBIGUOUS), tr.title(r.choice(self.p.head_words))])
+            rest = " ".join(r.choice(self.p.head_words) for _ in range(r.randint(2, 8)))
+            return w + " " + rest + r.choice([".", ".", ":", ""])
+        if x < 0.93:
+            return "%s: %s" % (r.choice(self.p.roles), r.choice(VALUES + ["..........", "(imza)", "İmza", "Kaşe / İmza"]))
+        return r.choice(["T.C.", "T.C.", "SAYIN", "İLGİLİ MAKAMA", "EK:", "EKLER:", "Sayfa %d / %d" % (r.randint(1, 5), r.randint(5, 9)),
+                         "İmza", "İmza:", "Kaşe - İmza", "Tarih: ....../....../20...", "ONAY", "OLUR"])
 
     # --- rendering ------------------------------------------------------
     def render(self, template):
@@ -319,13 +488,19 @@ class Gen:
             pre, post = "", ""
             if slot == "P":
                 ent, typ = self.person(), "PER"
-                if self.r.random() < 0.1:
+                if self.r.random() < 0.15:
                     pre, ent, post = self.titled()
             elif slot == "PT":
                 pre, ent, post = self.titled()
                 typ = "PER"
+            elif slot == "PC":
+                ent, typ = self.caps_person(), "PER"
             elif slot == "O":
                 ent, typ = self.org(), "ORG"
+            elif slot == "OC":
+                ent, typ = tr.upper(self.official()) if self.r.random() < 0.85 else self.official(), "ORG"
+            elif slot == "OF":
+                ent, typ = self.official(), "ORG"
             elif slot in ("L", "IL", "ILCE", "MAH", "ULKE"):
                 ent, typ = self.place(None if slot == "L" else slot), "LOC"
             else:
@@ -459,7 +634,8 @@ def load_templates(path):
         if not line or line.startswith("#"):
             continue
         m = re.match(r"\[(\w+)\] (.*)", line)
-        out.append((m.group(1), m.group(2)))
+        # "\n" in a template stands for a line feed (headers of several lines).
+        out.append((m.group(1), m.group(2).replace("\\n", "\n")))
     return out
 
 
@@ -469,10 +645,12 @@ def make_sentence(g, templates, carriers, frames, neg, gaz):
     x = r.random()
     if x < 0.45:
         pieces = g.render(r.choice(templates)[1])
-    elif x < 0.88:
+    elif x < 0.82:
         pieces = carrier_example(g, r.choice(carriers), frames, gaz)
     else:
-        s = r.choice(neg) if r.random() < 0.6 else " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
+        y = r.random()
+        s = r.choice(neg) if y < 0.3 else g.neg_line() if y < 0.85 else \
+            " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
         pieces = [(s, None)]
     text, ents = assemble(pieces)
     if x >= 0.45:
@@ -484,26 +662,81 @@ def make_sentence(g, templates, carriers, frames, neg, gaz):
     return text, ents
 
 
+PARTY_ROLES = ["DAVACI", "DAVALI", "DAVACILAR", "DAVALILAR", "VEKİLİ", "VEKİLLERİ", "DAVACI VEKİLİ",
+               "DAVALI VEKİLİ", "ALACAKLI", "BORÇLU", "ALACAKLI VEKİLİ", "SANIK", "MÜŞTEKİ", "KATILAN",
+               "ŞÜPHELİ", "MÜDAHİL", "İHTAR EDEN", "MUHATAP", "TALEP EDEN", "KARŞI TARAF",
+               "İTİRAZ EDEN", "MÜŞTEKİ VEKİLİ", "HAKİM", "KATİP", "ZABIT KATİBİ", "C. SAVCISI", "ÜYE",
+               "BAŞKAN", "BİLİRKİŞİ", "TANIK", "MİRASÇI", "KEFİL", "MÜTERCİM"]
+
+
+def header_block(g, caps):
+    r = g.r
+    keep, g.caps = g.caps, caps
+    pieces = []
+    if r.random() < 0.6:
+        pieces.append(("T.C.\n" if r.random() < 0.7 else "T.C. ", None))
+    body = g.official()
+    body = tr.upper(body) if r.random() < 0.85 else body
+    pieces.append((body, "ORG"))
+    tail = r.choice(["", "", "\n", "'NE", "'NE", " SAYIN HAKİMLİĞİ'NE", " HAKİMLİĞİ'NE", " BAŞKANLIĞI'NA"])
+    if tail == "'NE":
+        # the names end in a possessive (Mahkemesi, Müdürlüğü): dative with the buffer n
+        tail = "'N" + ("A" if tr.suffix(body.split()[-1], "dat")[-1] == "a" else "E")
+    pieces.append((tail + "\n", None))
+    if r.random() < 0.4:
+        pieces.append((r.choice(["DOSYA NO : ", "ESAS NO : ", "Dosya No: ", "KARAR NO : "]) + g.filler("ESAS") + "\n", None))
+    for _ in range(r.randint(1, 5)):
+        role = r.choice(PARTY_ROLES)
+        sep = r.choice([" : ", ": ", "\t: ", " :", "  : "]).replace("\t", "    ")
+        pieces.append((role + sep, None))
+        y = r.random()
+        if "VEKİL" in role or y < 0.1:
+            pre = r.choice(["Av. ", "AV. ", "Av. ", "Avukat "])
+            pieces += [(pre, None), (g.caps_person() if r.random() < 0.5 else g.person(False), "PER")]
+            if r.random() < 0.3:
+                pieces += [(", " + r.choice(["Av. ", "AV. "]), None), (g.caps_person(), "PER")]
+        elif y < 0.35 and role in ("DAVALI", "BORÇLU", "ALACAKLI", "MUHATAP", "KARŞI TARAF", "DAVALILAR"):
+            o = g.company() if r.random() < 0.6 else g.official()
+            pieces.append((tr.upper(o) if r.random() < 0.7 else o, "ORG"))
+        else:
+            pieces.append((g.caps_person() if r.random() < 0.7 else g.person(False), "PER"))
+        z = r.random()
+        if z < 0.4:
+            pieces += [(r.choice([" - ", ", ", " "]), None), (g.place("ILCE"), "LOC"), ("/", None), (g.place("IL"), "LOC")]
+        elif z < 0.55:
+            pieces.append((" (T.C. Kimlik No: %d)" % r.randint(10**10, 10**11 - 1), None))
+        pieces.append(("\n", None))
+    g.caps = keep
+    text_pieces = pieces
+    # the block ends in a line feed; make_doc adds its own separator
+    if text_pieces and text_pieces[-1] == ("\n", None):
+        text_pieces = text_pieces[:-1]
+    return text_pieces
+
+
 def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
     r = g.r
     genre = r.choice(sorted({t[0] for t in templates}))
     own = [t for t in templates if t[0] == genre]
     text = ""
     ents = []
-    doc_caps = r.random() < 0.25 if genre in ("dilekce", "mahkeme", "sozlesme") else r.random() < 0.05
+    doc_caps = r.random() < 0.25 if genre in ("dilekce", "mahkeme", "sozlesme", "icra") else r.random() < 0.05
     target = r.randint(max_len // 3, max_len)
     sep_line = r.random() < 0.5
+    if genre in ("dilekce", "mahkeme", "icra") and r.random() < 0.6:
+        # Official letters open with the addressed body in capitals and a block of parties.
+        text, ents = assemble(header_block(g, doc_caps or r.random() < 0.5))
     while len(text) < target:
         g.caps = doc_caps
         x = r.random()
-        if x < 0.55:
+        if x < 0.52:
             pieces = g.render(r.choice(own if r.random() < 0.7 else templates)[1])
             t, e = assemble(pieces)
-        elif x < 0.85:
+        elif x < 0.8:
             t, e = assemble(carrier_example(g, r.choice(carriers), frames, gaz))
             e = gazetteer_match(t, e, gaz)
         else:
-            t, e = r.choice(neg), []
+            t, e = (r.choice(neg) if r.random() < 0.35 else g.neg_line()), []
         sep = "\n" if (sep_line or r.random() < 0.3) else " "
         if text and len(text) + len(sep) + len(t) > max_len:
             break

@@ -27,9 +27,25 @@ def _last_vowel(w):
     return "e"
 
 
+# Heads of compound names that end in the possessive (Ankara Valiliği, Kadıköy Mahallesi):
+# their case endings take the buffer n (Valiliği'ne, Mahallesi'nde), not y.
+POSSESSIVE_HEADS = ("mahkemesi", "bakanlığı", "müdürlüğü", "başkanlığı", "dairesi", "belediyesi",
+                    "üniversitesi", "şirketi", "valiliği", "kaymakamlığı", "başsavcılığı", "hastanesi",
+                    "merkezi", "odası", "kurumu", "birliği", "meclisi", "fakültesi", "lisesi",
+                    "ilkokulu", "derneği", "vakfı", "kulübü", "kooperatifi", "barosu", "şubesi",
+                    "noterliği", "hakimliği", "adliyesi", "bankası", "mahallesi", "köyü", "kurulu",
+                    "ajansı", "yolları", "polikliniği", "hukuk dairesi", "ceza dairesi")
+
+
 def suffix(word, case):
     """The suffix (without apostrophe) of `case` for a proper noun `word`."""
     w = lower(word.rstrip("."))
+    if w.endswith(POSSESSIVE_HEADS) and case in ("gen", "acc", "dat", "loc", "abl", "lockı"):
+        v = _last_vowel(w)
+        v4 = ("u" if v in "ou" else "ı") if v in "aıou" else ("ü" if v in "öü" else "i")
+        v2 = "a" if v in "aıou" else "e"
+        return {"gen": "n" + v4 + "n", "acc": "n" + v4, "dat": "n" + v2, "loc": "nd" + v2,
+                "abl": "nd" + v2 + "n", "lockı": "nd" + v2 + "ki"}[case]
     if word.endswith("A.Ş."):
         w = "aşe"
     elif word.endswith("Şti."):
