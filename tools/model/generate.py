@@ -142,6 +142,8 @@ COURTHOUSES = {"İstanbul": ["Anadolu", "Bakırköy", "Kartal", "Küçükçekmec
 COURTS_EXTRA = ["Ticaret Sicil Müdürlüğü", "Genel İcra Dairesi", "Çocuk Mahkemesi", "Kadastro Mahkemesi",
                 "Fikri ve Sınai Haklar Hukuk Mahkemesi", "Ağır Ceza Mahkemesi", "İnfaz Hakimliği",
                 "Asliye Hukuk Mahkemesi", "İcra Dairesi", "İş Mahkemesi"]
+SPORTS = ["Futbol", "Basketbol", "Voleybol", "Güreş", "Atletizm", "Yüzme", "Satranç", "Boks", "Judo",
+          "Hentbol", "Bisiklet", "Halter", "Okçuluk", "Kayak", "Jimnastik"]
 FOREIGN_CITIES = ["Berlin", "Londra", "Paris", "Viyana", "Roma", "Moskova", "Bakü", "Tiflis", "Atina",
                   "Amsterdam", "Brüksel", "Münih", "Frankfurt", "Kahire", "Dubai", "Tahran", "Sofya",
                   "Üsküp", "Saraybosna", "Priştine", "Lefkoşa", "Girne", "Washington", "New York", "Tokyo"]
@@ -206,20 +208,21 @@ class Gen:
         r = self.r
         return made_up(r, 2, 3) if r.random() < 0.33 else r.choice(self.p.first)
 
-    def last(self):
+    def last(self, place_ok=False):
         r = self.r
         x = r.random()
         if x < 0.25:
             return made_up(r, 2, 3)
         if x < 0.38:
             return made_up(r, 1, 2) + r.choice(SURNAME_PARTS)
-        if x < 0.44:
+        if x < 0.41:
             # Surnames that are also places (Konya, Ege, Karadeniz, Sivaslı): the whole name
             # stays one person, the surname never a place of its own.
             w = r.choice(self.p.provinces if r.random() < 0.6 else self.p.districts)
             if " " in w:
                 w = w.split()[0]
-            return w + tr.suffix(w, "li") if r.random() < 0.4 else w
+            # a bare place as surname only behind a first name, never on its own
+            return w if place_ok and r.random() < 0.5 else w + tr.suffix(w, "li")
         return r.choice(self.p.last)
 
     def case_name(self, parts, surname_from):
@@ -235,10 +238,10 @@ class Gen:
         r = self.r
         x = r.random()
         if x < 0.08:
-            parts = [self.first(), self.first(), self.last()]
+            parts = [self.first(), self.first(), self.last(True)]
             return self.case_name(parts, 2)
         if x < 0.13:
-            parts = [self.first(), self.last(), self.last()]
+            parts = [self.first(), self.last(), self.last(True)]
             return self.case_name(parts, 1)
         if x < 0.21:
             f = self.first()
@@ -247,12 +250,15 @@ class Gen:
             return self.case_name([self.last()], 0)
         if x < 0.29 and plain_first_ok:
             return self.case_name([self.first()], 1)
-        return self.case_name([self.first(), self.last()], 1)
+        return self.case_name([self.first(), self.last(True)], 1)
 
     def role(self):
         r = self.r
         w = r.choice(self.p.roles)
-        return tr.upper(w) if (self.caps and r.random() < 0.5) or r.random() < 0.05 else w
+        if (self.caps and r.random() < 0.5) or r.random() < 0.05:
+            return tr.upper(w)
+        # inside a sentence roles are mostly lower case ("sürücü A. Kaya", "hasta ...")
+        return tr.lower(w) if r.random() < 0.15 else w
 
     def titled(self):
         """(prefix, name, postfix): titles, roles and forms of address stay outside the entity."""
@@ -333,6 +339,8 @@ class Gen:
                               "%s Adliyesi" % il])
         else:
             s = r.choice(["%s Derneği" % made_up(r, 2, 3), "%s Vakfı" % self.last(),
+                          "Türkiye %s Federasyonu" % r.choice(SPORTS),
+                          "%s %s" % (r.choice(p.countries + p.foreign), r.choice(["Büyükelçiliği", "Başkonsolosluğu", "Konsolosluğu"])),
                           "%s Spor Kulübü" % il, "%s Kooperatifi" % ilce])
         return tr.upper(s) if (self.caps and r.random() < 0.7) else s
 

@@ -34,7 +34,8 @@ POSSESSIVE_HEADS = ("mahkemesi", "bakanlığı", "müdürlüğü", "başkanlığ
                     "merkezi", "odası", "kurumu", "birliği", "meclisi", "fakültesi", "lisesi",
                     "ilkokulu", "derneği", "vakfı", "kulübü", "kooperatifi", "barosu", "şubesi",
                     "noterliği", "hakimliği", "adliyesi", "bankası", "mahallesi", "köyü", "kurulu",
-                    "ajansı", "yolları", "polikliniği", "hukuk dairesi", "ceza dairesi")
+                    "ajansı", "yolları", "polikliniği", "federasyonu", "büyükelçiliği",
+                    "başkonsolosluğu", "konsolosluğu")
 
 
 def suffix(word, case):
