@@ -84,12 +84,13 @@ unsigned usable_cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Threads that extract pages at once: as many as there are cores, up to
-// two. The main thread classifies beside them, and it is the slower of the
-// two stages with every model; each further thread only adds a MuPDF context
-// and a copy of the document to the peak memory.
+// Threads that extract pages at once: the cores the classifying main thread
+// leaves free, at least one and up to two. Classification is the slower of
+// the two stages with every model, and each further thread adds a MuPDF
+// context and a copy of the document to the peak memory; on two cores a
+// second extraction thread would only compete with the main one.
 unsigned extraction_threads() {
-  return std::min(usable_cores(), 2u);
+  return std::clamp(usable_cores(), 2u, 3u) - 1;
 }
 
 // The text of the PDF as the extraction thread appends it page by page, and
