@@ -172,7 +172,7 @@ TEST_F(ShippedModel, HoldsItsScoreOnTheHandCheckedText) {
         ++fn[g.category];
   }
   const std::map<std::u32string, double> floor = {
-      {U"KISI", 0.68}, {U"KURUM", 0.72}, {U"LOKASYON", 0.70}};
+      {U"KISI", 0.74}, {U"KURUM", 0.75}, {U"LOKASYON", 0.72}};
   for (const auto& [code, min_f1] : floor) {
     const double p = tp[code] + fp[code] ? double(tp[code]) / (tp[code] + fp[code]) : 0.0;
     const double r = tp[code] + fn[code] ? double(tp[code]) / (tp[code] + fn[code]) : 0.0;
