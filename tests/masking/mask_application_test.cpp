@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "support/random_text.h"
 #include "text/utf8.h"
 
 namespace korvelin::masking {
@@ -191,13 +192,7 @@ TEST(ApplyMasking, ShortcutsAgreeWithRunningEveryPair) {
   std::mt19937 rng(12345);
   const std::u32string alphabet = U"ab     _''ıİ\n[]1";
   auto random_string = [&](std::size_t min_len, std::size_t max_len) {
-    std::uniform_int_distribution<std::size_t> len(min_len, max_len);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::u32string s;
-    for (std::size_t n = len(rng); n > 0; --n) {
-      s.push_back(alphabet[pick(rng)]);
-    }
-    return s;
+    return test_support::random_text(rng, alphabet, min_len, max_len);
   };
   for (int round = 0; round < 600; ++round) {
     Json doc = Json::object();

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "masking/mask_application.h"
+#include "support/random_text.h"
 #include "text/utf8.h"
 
 namespace korvelin::masking {
@@ -27,13 +28,7 @@ TEST(ApplyMaskingInPlace, AgreesWithRunningEveryPair) {
   std::mt19937 rng(20261221);
   const std::u32string alphabet = U"aşI  \t\u00a0'\u2019İâ9_.-+\n";
   auto random_string = [&](std::size_t min_len, std::size_t max_len) {
-    std::uniform_int_distribution<std::size_t> len(min_len, max_len);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::u32string s;
-    for (std::size_t n = len(rng); n > 0; --n) {
-      s.push_back(alphabet[pick(rng)]);
-    }
-    return s;
+    return test_support::random_text(rng, alphabet, min_len, max_len);
   };
   for (int round = 0; round < 800; ++round) {
     Json doc = Json::object();
