@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "commands/failure.h"
-#include "workspace/metadata.h"
 
 namespace korvelin::commands {
-
-// A path given as UTF-8 text (the command line), as a file-system path.
-std::filesystem::path path_from_utf8(const std::string& utf8);
 
 // Whether `filepath` names a masked PDF: its companion base lost a
 // "_masked" ending (rapor_masked.pdf, RAPOR_MASKED.PDF, rapor_masked).
@@ -23,9 +19,5 @@ std::filesystem::path error_log_path(const std::string& filepath);
 // The text of the error log.
 std::string failure_report(const std::string& filepath, const std::vector<FailureLevel>& chain,
                            const std::string& timestamp);
-
-// Puts both staged outputs in place as a pair (see the comment inside for
-// the order); on a caught failure the earlier pair is restored.
-void commit_pair(workspace::StagedFile& metadata, workspace::StagedFile& masked_pdf);
 
 }  // namespace korvelin::commands

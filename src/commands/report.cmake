@@ -1,2 +1,2 @@
 korvelin_add_library(korvelin_report SOURCES ${CMAKE_CURRENT_LIST_DIR} /
-                     report.cpp DEPS korvelin_core korvelin_paths korvelin_metadata)
+                     report.cpp DEPS korvelin_core korvelin_paths korvelin_metadata korvelin_files)

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
 
 namespace korvelin::commands {
@@ -19,19 +20,9 @@ std::string missing_metadata_text(const std::string& json_path) {
          ")\n\nLütfen önce 'AI için hazırla' seçeneğini çalıştırın.";
 }
 
-// Paths arrive as UTF-8; on Windows a narrow string would be read in the
-// ANSI code page and lose every Turkish letter.
-std::filesystem::path as_path(const std::string& utf8) {
-#ifdef _WIN32
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-#else
-  return std::filesystem::path(utf8);
-#endif
-}
-
 bool exists_quietly(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(as_path(path), ec);
+  return std::filesystem::exists(platform::path_from_utf8(path), ec);
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ void run_report(const std::string& filepath, ui::Ui& ui) {
       "Rapor Hazırlanıyor", "Gizlilik raporu oluşturuluyor, lütfen bekleyin...");
   std::string failure;
   try {
-    const auto document = workspace::read_metadata_file(as_path(json_path));
+    const auto document = workspace::read_metadata_file(platform::path_from_utf8(json_path));
     const auto counts = workspace::count_records(document);
     ui.info(kReportTitle, report_summary(workspace::file_name_of(filepath), counts));
     return;  // the progress window closes after the box was dismissed

@@ -4,10 +4,11 @@
 
 #include "commands/failure.h"
 #include "commands/mask.h"
-#include "commands/mask_internal.h"
+#include "pdf/text_in.h"
+#include "pdf/text_out.h"
+#include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
-#include "workspace/pdf_text.h"
 
 namespace korvelin::commands {
 namespace fs = std::filesystem;
@@ -23,14 +24,14 @@ void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, u
                   ui::ProgressWindow& window) {
   // The metadata document is read before the PDF is opened.
   const workspace::Document document =
-      workspace::read_metadata_file(path_from_utf8(paths.json_path));
+      workspace::read_metadata_file(platform::path_from_utf8(paths.json_path));
   window.keep_alive();
-  const std::u32string text = workspace::extract_pdf_text(pdf);
+  const std::u32string text = pdf::extract_pdf_text(pdf);
   window.keep_alive();
   const std::vector<workspace::RestoreItem> items = workspace::restore_items(document);
   const std::u32string restored = workspace::restore_text(text, items);
   window.keep_alive();
-  workspace::create_text_pdf(path_from_utf8(paths.unmasked_pdf), restored);
+  pdf::create_text_pdf(platform::path_from_utf8(paths.unmasked_pdf), restored);
   ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" +
                           workspace::file_name_of(paths.unmasked_pdf));
 }
@@ -40,9 +41,9 @@ void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, u
 void run_unmasking(const std::string& filepath, ui::Ui& ui) {
   // Steps 1-4 run outside the guard.
   const workspace::CompanionPaths paths = workspace::get_base_name_and_paths(filepath);
-  const fs::path masked = path_from_utf8(paths.masked_pdf);
-  const fs::path pdf = exists_quietly(masked) ? masked : path_from_utf8(filepath);
-  if (!exists_quietly(path_from_utf8(paths.json_path))) {
+  const fs::path masked = platform::path_from_utf8(paths.masked_pdf);
+  const fs::path pdf = exists_quietly(masked) ? masked : platform::path_from_utf8(filepath);
+  if (!exists_quietly(platform::path_from_utf8(paths.json_path))) {
     ui.warning("Hata", "Geri yükleme işlemi için JSON dosyası bulunamadı!\n(" +
                            workspace::file_name_of(paths.json_path) + ")");
     return;

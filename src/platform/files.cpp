@@ -8,8 +8,10 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/error.h"
+#include "platform/utf8_path.h"
 
 #ifdef _WIN32
 #include "platform/win32_text.h"
@@ -26,20 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOsError = "OSError";
 
-// A path for a message, as UTF-8 (path::string() can throw on Windows for
-// names outside the ANSI code page).
-std::string shown(const fs::path& path) {
-  const std::u8string u = path.u8string();
-  return std::string(u.begin(), u.end());
-}
-
 [[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
-  throw Error(kOsError, what + " " + shown(path) + ": " + std::generic_category().message(err));
+  throw Error(kOsError, what + " " + utf8_of(path) + ": " + std::generic_category().message(err));
 }
 
 #ifdef _WIN32
 [[noreturn]] void win32_fail(const fs::path& path, const std::string& what, DWORD code) {
-  throw Error(kOsError, what + " " + shown(path) + ": " + win32::error_message(code));
+  throw Error(kOsError, what + " " + utf8_of(path) + ": " + win32::error_message(code));
 }
 #endif
 
@@ -168,7 +163,7 @@ void StagedFile::write(std::string_view bytes) {
 
 void StagedFile::commit() {
   if (!pending_) {
-    throw Error(kOsError, "staged file " + shown(temp_) + " was already put in place");
+    throw Error(kOsError, "staged file " + utf8_of(temp_) + " was already put in place");
   }
 #ifdef _WIN32
   // Replacing an existing file is what rename must do here; say so explicitly.
@@ -180,7 +175,7 @@ void StagedFile::commit() {
   std::error_code ec;
   fs::rename(temp_, target_, ec);
   if (ec) {
-    throw Error(kOsError, "cannot replace " + shown(target_) + ": " + ec.message());
+    throw Error(kOsError, "cannot replace " + utf8_of(target_) + ": " + ec.message());
   }
 #endif
   pending_ = false;
@@ -200,7 +195,7 @@ void create_parent_folders(const fs::path& file) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    throw Error(kOsError, "cannot create " + shown(folder) + ": " + ec.message());
+    throw Error(kOsError, "cannot create " + utf8_of(folder) + ": " + ec.message());
   }
 }
 
@@ -238,6 +233,44 @@ std::string read_file(const fs::path& path) {
     os_fail(path, "cannot open", ENOENT);
   }
   return std::move(*bytes);
+}
+
+void commit_pair(StagedFile& first, StagedFile& second) {
+  struct Aside {
+    fs::path target;
+    fs::path aside;
+  };
+  std::vector<Aside> asides;
+  std::vector<const fs::path*> committed;
+  try {
+    for (StagedFile* f : {&second, &first}) {
+      // Only a file is an earlier output; anything else at the name (a
+      // folder) stays and makes the rename below fail.
+      std::error_code ec;
+      const fs::file_status status = fs::symlink_status(f->target(), ec);
+      if (!fs::exists(status) || fs::is_directory(status))
+        continue;
+      fs::path aside = f->temp_path();
+      aside += ".old";
+      fs::rename(f->target(), aside);
+      asides.push_back({f->target(), std::move(aside)});
+    }
+    for (StagedFile* f : {&first, &second}) {
+      f->commit();
+      committed.push_back(&f->target());
+    }
+  } catch (...) {
+    std::error_code ec;
+    for (const fs::path* target : committed)
+      fs::remove(*target, ec);
+    for (auto it = asides.rbegin(); it != asides.rend(); ++it)
+      fs::rename(it->aside, it->target, ec);
+    throw;
+  }
+  for (const Aside& a : asides) {
+    std::error_code ec;
+    fs::remove(a.aside, ec);
+  }
 }
 
 }  // namespace korvelin::platform

@@ -60,6 +60,14 @@ class StagedFile {
   bool pending_ = true;
 };
 
+// Puts two staged files in place as a pair: the earlier files at their
+// targets are moved aside first, the earlier `second` before the earlier
+// `first`; then `first` is put in place before `second`. Whatever moment a
+// crash hits, no new `first` stands beside an earlier `second`: at worst the
+// new `first` stands alone, and the earlier files under their ".old" names.
+// A failure that is caught puts the earlier pair back and is rethrown.
+void commit_pair(StagedFile& first, StagedFile& second);
+
 // StagedFile, write, commit: `path` holds `bytes` or what it held before.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                            std::filesystem::perms mode = kDefaultFileMode);

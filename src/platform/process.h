@@ -1,7 +1,8 @@
 #pragma once
 // Process-level services that start-up and the commands need from the OS:
 // environment variables, the search path for libraries loaded at run time,
-// and the program file's own location.
+// the program file's own location, the cores the process may use and the
+// memory its allocator holds.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,5 +31,15 @@ void* open_library(const std::string& file_name, std::string& error);
 // Absolute path of the running program file. `argv0` is the fallback when the
 // OS cannot say (made absolute against the current directory).
 std::filesystem::path program_path(const std::string& argv0);
+
+// The cores this process may run on: the affinity mask where the system
+// has one (a process pinned to two cores of a larger machine), otherwise
+// the machine's. At least 1.
+unsigned usable_cores();
+
+// Hands the memory that freed allocations left in the allocator's pools back
+// to the system. glibc keeps what other threads freed in their own arenas,
+// out of reach of this thread's allocations; elsewhere this does nothing.
+void release_free_memory();
 
 }  // namespace korvelin::platform

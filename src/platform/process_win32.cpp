@@ -2,6 +2,8 @@
 #include <errno.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/process.h"
@@ -109,5 +111,12 @@ int run_shell_command(const std::string& command_line) {
     throw Error("OSError", "cannot run the command shell: " + std::string(strerror(errno)));
   return status;
 }
+
+unsigned usable_cores() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The Windows heap gives freed memory back by itself.
+void release_free_memory() {}
 
 }  // namespace korvelin::platform

@@ -15,10 +15,11 @@
 #include "commands/mask_internal.h"
 #include "core/error.h"
 #include "detect/onnx_runtime.h"
+#include "pdf/text_in.h"
+#include "pdf/text_out.h"
 #include "support/broken_pdf.h"
 #include "support/temp_dir.h"
 #include "workspace/metadata.h"
-#include "workspace/pdf_text.h"
 
 namespace korvelin::commands {
 namespace {
@@ -99,7 +100,7 @@ TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
   const auto doc = workspace::read_metadata_file(f.path() / "kira_metadata.json");
   EXPECT_EQ(doc["document_id"], "KIRA");
-  const std::u32string masked = workspace::extract_pdf_text(f.path() / "kira_masked.pdf");
+  const std::u32string masked = pdf::extract_pdf_text(f.path() / "kira_masked.pdf");
   EXPECT_NE(masked.find(U"[KISI_001]"), std::u32string::npos);
   EXPECT_EQ(masked.find(U"Ayşe"), std::u32string::npos);
   EXPECT_EQ(masked.find(U"0532"), std::u32string::npos);
@@ -270,51 +271,6 @@ TEST(FailureChain, ListsEveryNestedLevelOutermostFirst) {
   EXPECT_EQ(failure_chain(std::make_exception_ptr(std::bad_alloc())).back().kind, "MemoryError");
 }
 
-TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
-  TempDir f{"cmd"};
-  const fs::path json = f.path() / "a_metadata.json";
-  const fs::path pdf = f.path() / "a_masked.pdf";
-  write_file(json, "old json");
-  write_file(pdf, "old pdf");
-  {
-    workspace::StagedFile j(json), p(pdf);
-    j.write("new json");
-    p.write("new pdf");
-    commit_pair(j, p);
-  }
-  EXPECT_EQ(read_file(json), "new json");
-  EXPECT_EQ(read_file(pdf), "new pdf");
-  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
-
-  // The masked PDF cannot be put in place (its temporary file vanished):
-  // the earlier pair comes back.
-  {
-    workspace::StagedFile j(json), p(pdf);
-    j.write("newer json");
-    p.write("newer pdf");
-    fs::remove(p.temp_path());
-    EXPECT_THROW(commit_pair(j, p), Error);
-  }
-  EXPECT_EQ(read_file(json), "new json");
-  EXPECT_EQ(read_file(pdf), "new pdf");
-  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
-
-  // A folder at the masked PDF's name is no earlier output: it stays, and
-  // the metadata document is not replaced either.
-  fs::remove(pdf);
-  fs::create_directory(pdf);
-  write_file(pdf / "inside", "x");
-  {
-    workspace::StagedFile j(json), p(pdf);
-    j.write("newest json");
-    p.write("newest pdf");
-    EXPECT_ANY_THROW(commit_pair(j, p));
-  }
-  EXPECT_EQ(read_file(json), "new json");
-  EXPECT_TRUE(fs::is_directory(pdf));
-  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
-}
-
 // ---- the unmask command ----
 
 class UnmaskCommand : public ::testing::Test {
@@ -322,9 +278,9 @@ class UnmaskCommand : public ::testing::Test {
   TempDir f{"cmd"};
   RecordingUi ui;
   void masked_pdf(std::u32string_view text) {
-    workspace::create_text_pdf(f.path() / "k_masked.pdf", text, std::nullopt);
+    pdf::create_text_pdf(f.path() / "k_masked.pdf", text, std::nullopt);
   }
-  std::u32string unmasked() { return workspace::extract_pdf_text(f.path() / "k_unmasked.pdf"); }
+  std::u32string unmasked() { return pdf::extract_pdf_text(f.path() / "k_unmasked.pdf"); }
 };
 
 constexpr const char* kUnmaskOpen =
@@ -362,7 +318,7 @@ TEST_F(UnmaskCommand, RestoresByTheValueRuleInListOrder) {
 }
 
 TEST_F(UnmaskCommand, WithoutAMaskedPdfTheGivenFileIsRead) {
-  workspace::create_text_pdf(f.path() / "k.pdf", U"düz metin [KISI_001]", std::nullopt);
+  pdf::create_text_pdf(f.path() / "k.pdf", U"düz metin [KISI_001]", std::nullopt);
   write_file(f.path() / "k_metadata.json",
              R"({"entities": [{"mask": "[KISI_001]", "canonical_value": "Ali"}]})");
   run_unmasking(f.str("k.pdf"), ui);

@@ -23,7 +23,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
-#include "workspace/pdf_text.h"
+#include "pdf/text_in.h"
 
 namespace korvelin::e2e {
 namespace {
@@ -148,7 +148,7 @@ TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
   EXPECT_EQ(names_in(work_),
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json"}));
   expect_golden(read_file(work_ / "kira_metadata.json"), kPdfFixtures / "kisiler.metadata.json");
-  const std::string masked = utf8(workspace::extract_pdf_text(work_ / "kira_masked.pdf"));
+  const std::string masked = utf8(pdf::extract_pdf_text(work_ / "kira_masked.pdf"));
   expect_golden(masked, kPdfFixtures / "kisiler.masked.txt");
 
   // Started on the masked PDF, like the context menu allows.
@@ -160,7 +160,7 @@ TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
                             box("info", "Başarılı",
                                 "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n"
                                 "kira_unmasked.pdf"));
-  const std::string restored = utf8(workspace::extract_pdf_text(work_ / "kira_unmasked.pdf"));
+  const std::string restored = utf8(pdf::extract_pdf_text(work_ / "kira_unmasked.pdf"));
   expect_golden(restored, kPdfFixtures / "kisiler.unmasked.txt");
   // No code is left, and every entity of the metadata document is back.
   EXPECT_EQ(restored.find('['), std::string::npos) << restored;

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
+using test_support::write_file;
 using ::testing::HasSubstr;
 
 // The error a call throws; fails the test when it throws none.
@@ -104,6 +105,53 @@ TEST(ReadFile, ExactBytesMissingFilesAndFailures) {
   e = error_of([&] { (void)read_file_if_exists(dir.path()); });
   EXPECT_EQ(e.kind(), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot read " + dir.path().string() + ": "));
+}
+
+// The metadata document and the masked PDF of one run: both new, or both
+// the earlier ones.
+TEST(CommitPair, ReplacesBothOrRestoresTheEarlierPair) {
+  TempDir f{"pair"};
+  const fs::path json = f.path() / "a_metadata.json";
+  const fs::path pdf = f.path() / "a_masked.pdf";
+  write_file(json, "old json");
+  write_file(pdf, "old pdf");
+  {
+    StagedFile j(json), p(pdf);
+    j.write("new json");
+    p.write("new pdf");
+    commit_pair(j, p);
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_EQ(read_file(pdf), "new pdf");
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+
+  // The masked PDF cannot be put in place (its temporary file vanished):
+  // the earlier pair comes back.
+  {
+    StagedFile j(json), p(pdf);
+    j.write("newer json");
+    p.write("newer pdf");
+    fs::remove(p.temp_path());
+    EXPECT_THROW(commit_pair(j, p), Error);
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_EQ(read_file(pdf), "new pdf");
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+
+  // A folder at the masked PDF's name is no earlier output: it stays, and
+  // the metadata document is not replaced either.
+  fs::remove(pdf);
+  fs::create_directory(pdf);
+  write_file(pdf / "inside", "x");
+  {
+    StagedFile j(json), p(pdf);
+    j.write("newest json");
+    p.write("newest pdf");
+    EXPECT_ANY_THROW(commit_pair(j, p));
+  }
+  EXPECT_EQ(read_file(json), "new json");
+  EXPECT_TRUE(fs::is_directory(pdf));
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/pdf_text.h"
+#include "pdf/text_out.h"
 
 namespace korvelin::test_support {
 
 inline std::string pdf_with_missing_pages(std::u32string_view text) {
-  std::string bytes = workspace::render_text_pdf(text, std::nullopt);
+  std::string bytes = pdf::render_text_pdf(text, std::nullopt);
   // The count's digits all become 9s: the length stays, and so do the
   // offsets of the cross-reference table.
   const std::string key = "/Count ";

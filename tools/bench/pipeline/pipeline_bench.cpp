@@ -32,7 +32,8 @@
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
 #include "detect/onnx_runtime.h"
-#include "workspace/pdf_text.h"
+#include "pdf/text_in.h"
+#include "pdf/text_out.h"
 
 extern char** environ;
 
@@ -88,7 +89,7 @@ fs::path generated_pdf(long pages) {
   std::u32string text;
   for (long p = 1; p <= pages; ++p)
     text += page_text(p);
-  korvelin::workspace::create_text_pdf(pdf, text, std::nullopt);
+  korvelin::pdf::create_text_pdf(pdf, text, std::nullopt);
   return pdf;
 }
 
@@ -163,7 +164,7 @@ void BM_Mask(benchmark::State& state, const std::string& name, const fs::path& m
   for (auto _ : state) {
     // The two stages alone, in this process, on the same text.
     auto t = Clock::now();
-    const std::u32string text = korvelin::workspace::extract_pdf_text(pdf);
+    const std::u32string text = korvelin::pdf::extract_pdf_text(pdf);
     extract_s += seconds_since(t);
     text_mb = static_cast<double>(text.size() * sizeof(char32_t)) / (1024.0 * 1024.0);
     t = Clock::now();

@@ -1,4 +1,5 @@
-#include "workspace/pdf_text.h"
+#include "pdf/text_in.h"
+#include "pdf/text_out.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 
-namespace korvelin::workspace {
+namespace korvelin::pdf {
 namespace {
 
 namespace fs = std::filesystem;
@@ -356,4 +357,4 @@ TEST(RenderTextPdf, HelveticaIsEmbeddedAndTheTrueTypeFontIsNamedArialTR) {
 }
 
 }  // namespace
-}  // namespace korvelin::workspace
+}  // namespace korvelin::pdf

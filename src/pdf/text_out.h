@@ -1,38 +1,19 @@
 #pragma once
-// PDF text in and out, both directions through MuPDF.
+// PDF text out: a text-only PDF, A4, one column of 10 pt text with lines
+// 5 mm apart from the top of the first page. The font is
+// C:\Windows\Fonts\arial.ttf when that file exists (embedded as "ArialTR"),
+// otherwise MuPDF's built-in Helvetica, which embeds a full Latin font with
+// ğ ı İ ş, so that every Turkish letter comes back through extraction.
 //
-// Reading: the plain text of every page (MuPDF's structured text with its
-// default options, written out as plain text), each page followed by one
-// line feed.
-//
-// Writing: a text-only PDF, A4, one column of 10 pt text with lines 5 mm apart
-// from the top of the first page. The font is C:\Windows\Fonts\arial.ttf when
-// that file exists (embedded as "ArialTR"), otherwise MuPDF's built-in
-// Helvetica, which embeds a full Latin font with ğ ı İ ş, so that every
-// Turkish letter comes back through extraction.
-//
-// Failures are korvelin::Error with MuPDF's error kind ("FzErrorGeneric",
-// "FzErrorSyntax", ...) and message, or "OSError" for the file system.
+// Failures are korvelin::Error with MuPDF's error kind and message, or
+// "OSError" for the file system.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace korvelin::workspace {
-
-std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
-
-// extract_pdf_text page by page: `take` gets the text of each page, its line
-// feed included, in page order on the calling thread, and returns false to
-// end the extraction early. With `threads` > 1 up to that many threads
-// extract pages at once, each with a MuPDF context and a copy of the
-// document of its own; the pages taken and the failure thrown are still
-// those of the extraction on one thread: a failing page is thrown after every
-// page before it has been taken. No thread outlives the call.
-void extract_pdf_pages(const std::filesystem::path& pdf_path,
-                       const std::function<bool(std::u32string&&)>& take, unsigned threads = 1);
+namespace korvelin::pdf {
 
 // Writes `text` as a new PDF at `output_path`, created or replaced. The PDF is
 // built in memory, written to a temporary file in the same folder and renamed
@@ -74,4 +55,4 @@ std::string render_text_pdf(std::u32string_view text,
 std::vector<std::u32string> wrap_text_lines(
     std::u32string_view text, const std::optional<std::filesystem::path>& truetype_font);
 
-}  // namespace korvelin::workspace
+}  // namespace korvelin::pdf

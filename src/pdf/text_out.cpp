@@ -1,217 +1,29 @@
-#include "workspace/pdf_text.h"
+#include "pdf/text_out.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 #include <zlib.h>
 
 #include <array>
-#include <condition_variable>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "core/error.h"
-#include "workspace/metadata.h"
+#include "pdf/mupdf.h"
+#include "platform/files.h"
+#include "platform/utf8_path.h"
 
-// MuPDF reports failures with setjmp/longjmp (fz_try / fz_catch). Every
-// MuPDF call below sits in a fz_try block that holds no C++ object with a
-// destructor, and a failure becomes a korvelin::Error only after fz_catch has
-// unwound MuPDF's own error stack.
-
-namespace korvelin::workspace {
+namespace korvelin::pdf {
 namespace {
 
-std::string kind_of(int code) {
-  switch (code) {
-    case FZ_ERROR_MEMORY:
-      return "FzErrorMemory";
-    case FZ_ERROR_SYNTAX:
-      return "FzErrorSyntax";
-    case FZ_ERROR_MINOR:
-      return "FzErrorMinor";
-    case FZ_ERROR_TRYLATER:
-      return "FzErrorTryLater";
-    case FZ_ERROR_ABORT:
-      return "FzErrorAbort";
-    case FZ_ERROR_REPAIRED:
-      return "FzErrorRepaired";
-    default:
-      return "FzErrorGeneric";
-  }
-}
-
-[[noreturn]] void throw_caught(fz_context* ctx) {
-  std::string kind = kind_of(fz_caught(ctx));
-  std::string message = fz_caught_message(ctx);
-  throw Error(std::move(kind), message);
-}
-
-void ignore_message(void*, const char*) {}
-
-// One MuPDF context per operation, and per thread of an operation that
-// extracts pages on several: nothing is shared between contexts, so none
-// needs locks. (Clones sharing one store would serialise every allocation
-// on MuPDF's allocation lock, which costs more than a store of its own.)
-class Context {
- public:
-  Context() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
-    if (ctx_ == nullptr)
-      throw Error("FzErrorMemory", "cannot create MuPDF context");
-    // MuPDF would print every error and warning on standard error; errors
-    // reach the caller as exceptions, and warnings (a repaired xref) are not
-    // the user's concern.
-    fz_set_error_callback(ctx_, &ignore_message, nullptr);
-    fz_set_warning_callback(ctx_, &ignore_message, nullptr);
-  }
-  ~Context() { fz_drop_context(ctx_); }
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-  fz_context* get() const { return ctx_; }
-
- private:
-  fz_context* ctx_;
-};
-
-std::string utf8_path(const std::filesystem::path& path) {
-  const std::u8string s = path.u8string();
-  return std::string(s.begin(), s.end());
-}
-
-// MuPDF writes each character with fz_runetochar, which also encodes
-// surrogate code points that some fonts' ToUnicode maps contain; those become
-// U+FFFD so that the text stays valid Unicode. Everything else decodes as is.
-std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
-  std::u32string out;
-  out.reserve(size);
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char b = data[i];
-    int extra = 0;
-    char32_t cp = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = b & 0x07;
-    } else {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    if (i + static_cast<std::size_t>(extra) >= size) {  // cut off at the end
-      out.push_back(U'\uFFFD');
-      break;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char c = data[i + static_cast<std::size_t>(k)];
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      cp = U'\uFFFD';
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
-// The plain text of page `index`, as fz_print_stext_page_as_text writes it.
-std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
-  fz_page* page = nullptr;
-  fz_stext_page* stext = nullptr;
-  fz_buffer* buf = nullptr;
-  fz_output* out = nullptr;
-  fz_var(page);
-  fz_var(stext);
-  fz_var(buf);
-  fz_var(out);
-  fz_try(ctx) {
-    page = fz_load_page(ctx, doc, index);
-    stext = fz_new_stext_page_from_page(ctx, page, nullptr);
-    buf = fz_new_buffer(ctx, 4096);
-    out = fz_new_output_with_buffer(ctx, buf);
-    fz_print_stext_page_as_text(ctx, out, stext);
-    fz_close_output(ctx, out);
-  }
-  fz_always(ctx) {
-    fz_drop_output(ctx, out);
-    fz_drop_stext_page(ctx, stext);
-    fz_drop_page(ctx, page);
-  }
-  fz_catch(ctx) {
-    fz_drop_buffer(ctx, buf);
-    throw_caught(ctx);
-  }
-  unsigned char* data = nullptr;
-  const std::size_t size = fz_buffer_storage(ctx, buf, &data);
-  std::u32string text;
-  try {
-    text = decode_mupdf_utf8(data, size);
-  } catch (...) {
-    fz_drop_buffer(ctx, buf);
-    throw;
-  }
-  fz_drop_buffer(ctx, buf);
-  return text;
-}
-
-// One MuPDF object owned for a scope: dropped with its context on every path.
-template <typename T, void (*Drop)(fz_context*, T*)>
-struct Owned {
-  Owned(fz_context* c, T* p) : ctx(c), ptr(p) {}
-  ~Owned() { Drop(ctx, ptr); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  fz_context* ctx;
-  T* ptr;
-};
-
-void register_document_handlers(fz_context* ctx) {
-  fz_try(ctx) fz_register_document_handlers(ctx);
-  fz_catch(ctx) throw_caught(ctx);
-}
-
-// The context's handlers must have been registered.
-fz_document* open_document(fz_context* ctx, const char* path) {
-  fz_document* doc = nullptr;
-  fz_var(doc);
-  fz_try(ctx) doc = fz_open_document(ctx, path);
-  fz_catch(ctx) throw_caught(ctx);
-  return doc;
-}
-
-int count_pages(fz_context* ctx, fz_document* doc) {
-  int n = 0;
-  fz_var(n);
-  fz_try(ctx) n = fz_count_pages(ctx, doc);
-  fz_catch(ctx) throw_caught(ctx);
-  return n;
-}
-
-// ---- rendering ----
+using detail::Context;
+using detail::Owned;
+using detail::throw_caught;
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 fz_font* load_font(fz_context* ctx, const std::optional<std::filesystem::path>& truetype_font) {
-  const std::string path = truetype_font ? utf8_path(*truetype_font) : std::string();
+  const std::string path = truetype_font ? platform::utf8_of(*truetype_font) : std::string();
   const char* c_path = path.c_str();
   const bool builtin = !truetype_font.has_value();
   fz_font* font = nullptr;
@@ -549,155 +361,6 @@ void save_document(fz_context* ctx, pdf_document* doc, fz_buffer* buf) {
 
 }  // namespace
 
-std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
-  std::u32string text;
-  extract_pdf_pages(pdf_path, [&text](std::u32string&& page) {
-    text += page;
-    return true;
-  });
-  return text;
-}
-
-namespace {
-
-// Pages [0, pages) extracted by `workers` on threads of their own and handed
-// to `take` in page order on the calling thread. Each worker owns a context
-// and a document that only its thread uses while it runs.
-struct PageWorker {
-  std::unique_ptr<Context> context;
-  fz_document* doc = nullptr;
-  ~PageWorker() {
-    if (doc != nullptr)
-      fz_drop_document(context->get(), doc);
-  }
-};
-
-void extract_in_parallel(std::vector<std::unique_ptr<PageWorker>>& workers, int pages,
-                         const std::function<bool(std::u32string&&)>& take) {
-  struct Page {
-    std::u32string text;
-    std::exception_ptr failure;
-    bool done = false;
-  };
-  // Workers stay this many pages ahead of `take` at most, so that a slow
-  // page does not leave the others piling up behind it; page i waits in
-  // slot i % ahead, free again once page i - ahead has been taken.
-  const int ahead = 4 * static_cast<int>(workers.size());
-  std::mutex mutex;
-  std::condition_variable changed;  // a page is done, taken, or the work stops
-  std::vector<Page> done(static_cast<std::size_t>(ahead));
-  const auto slot = [&done, ahead](int page) -> Page& {
-    return done[static_cast<std::size_t>(page % ahead)];
-  };
-  int next = 0;   // the first page no worker has started
-  int taken = 0;  // pages handed to `take`
-  bool stop = false;
-
-  const auto work = [&](PageWorker& worker) {
-    while (true) {
-      int index = 0;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || next >= pages || next < taken + ahead; });
-        if (stop || next >= pages)
-          return;
-        index = next++;
-      }
-      Page page;
-      try {
-        page.text = page_text(worker.context->get(), worker.doc, index);
-        page.text += U'\n';
-      } catch (...) {
-        page.failure = std::current_exception();
-      }
-      const bool failed = page.failure != nullptr;
-      {
-        std::lock_guard lock(mutex);
-        page.done = true;
-        slot(index) = std::move(page);
-      }
-      changed.notify_all();
-      // Extraction on one thread would end at this page too.
-      if (failed)
-        return;
-    }
-  };
-
-  // Stops and joins the workers on every way out, a failure included.
-  struct Threads {
-    std::vector<std::thread> threads;
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    bool& stop;
-    ~Threads() {
-      {
-        std::lock_guard lock(mutex);
-        stop = true;
-      }
-      changed.notify_all();
-      for (std::thread& t : threads)
-        t.join();
-    }
-  } running{{}, mutex, changed, stop};
-  for (auto& worker : workers)
-    running.threads.emplace_back(work, std::ref(*worker));
-
-  for (int i = 0; i < pages; ++i) {
-    Page page;
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return slot(i).done; });
-      page = std::move(slot(i));
-      slot(i) = Page();
-      taken = i + 1;
-    }
-    changed.notify_all();
-    if (page.failure)
-      std::rethrow_exception(page.failure);
-    if (!take(std::move(page.text)))
-      return;
-  }
-}
-
-}  // namespace
-
-void extract_pdf_pages(const std::filesystem::path& pdf_path,
-                       const std::function<bool(std::u32string&&)>& take, unsigned threads) {
-  const std::string path = utf8_path(pdf_path);
-  const auto open_worker = [&path] {
-    auto worker = std::make_unique<PageWorker>();
-    worker->context = std::make_unique<Context>();
-    register_document_handlers(worker->context->get());
-    worker->doc = open_document(worker->context->get(), path.c_str());
-    return worker;
-  };
-  std::vector<std::unique_ptr<PageWorker>> workers;
-  workers.push_back(open_worker());
-  const int pages = count_pages(workers[0]->context->get(), workers[0]->doc);
-  // The other workers open the document for themselves here, before any
-  // thread starts: a copy that cannot be opened only means one worker
-  // fewer, as the first opening decides whether the document can be read.
-  const unsigned wanted = std::min<unsigned>(threads, static_cast<unsigned>(std::max(pages, 0)));
-  while (workers.size() < wanted) {
-    try {
-      workers.push_back(open_worker());
-    } catch (const Error&) {
-      break;
-    }
-  }
-  if (workers.size() > 1) {
-    extract_in_parallel(workers, pages, take);
-    return;
-  }
-  fz_context* ctx = workers[0]->context->get();
-  for (int i = 0; i < pages; ++i) {
-    std::u32string text = page_text(ctx, workers[0]->doc, i);
-    text += U'\n';
-    if (!take(std::move(text)))
-      return;
-  }
-}
-
 std::optional<std::filesystem::path> default_truetype_font() {
   const std::filesystem::path arial(kWindowsArialPath);
   std::error_code ec;
@@ -751,7 +414,7 @@ void create_text_pdf(const std::filesystem::path& output_path, std::u32string_vi
                      const std::optional<std::filesystem::path>& truetype_font) {
   // The output path is touched only once the PDF is complete in memory, and
   // then by renaming a finished temporary file onto it.
-  write_file_atomically(output_path, render_text_pdf(text, truetype_font));
+  platform::write_file_atomically(output_path, render_text_pdf(text, truetype_font));
 }
 
-}  // namespace korvelin::workspace
+}  // namespace korvelin::pdf

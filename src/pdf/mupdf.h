@@ -1,0 +1,45 @@
+#pragma once
+// What the PDF reader and the PDF writer share of MuPDF: a context of their
+// own, MuPDF's errors as korvelin::Error, and scoped ownership of MuPDF
+// objects. Internal to this folder.
+//
+// MuPDF reports failures with setjmp/longjmp (fz_try / fz_catch). Every
+// MuPDF call in this folder sits in a fz_try block that holds no C++ object
+// with a destructor, and a failure becomes a korvelin::Error only after
+// fz_catch has unwound MuPDF's own error stack.
+#include <mupdf/fitz.h>
+
+namespace korvelin::pdf::detail {
+
+// Throws the failure that fz_catch has just caught as korvelin::Error with
+// MuPDF's error kind ("FzErrorGeneric", "FzErrorSyntax", ...) and message.
+[[noreturn]] void throw_caught(fz_context* ctx);
+
+// One MuPDF context per operation, and per thread of an operation that
+// extracts pages on several: nothing is shared between contexts, so none
+// needs locks. (Clones sharing one store would serialise every allocation
+// on MuPDF's allocation lock, which costs more than a store of its own.)
+class Context {
+ public:
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  fz_context* get() const { return ctx_; }
+
+ private:
+  fz_context* ctx_;
+};
+
+// One MuPDF object owned for a scope: dropped with its context on every path.
+template <typename T, void (*Drop)(fz_context*, T*)>
+struct Owned {
+  Owned(fz_context* c, T* p) : ctx(c), ptr(p) {}
+  ~Owned() { Drop(ctx, ptr); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  fz_context* ctx;
+  T* ptr;
+};
+
+}  // namespace korvelin::pdf::detail

@@ -1,0 +1,289 @@
+#include "pdf/text_in.h"
+
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/error.h"
+#include "pdf/mupdf.h"
+#include "platform/utf8_path.h"
+
+namespace korvelin::pdf {
+namespace {
+
+using detail::Context;
+using detail::throw_caught;
+
+// MuPDF writes each character with fz_runetochar, which also encodes
+// surrogate code points that some fonts' ToUnicode maps contain; those become
+// U+FFFD so that the text stays valid Unicode. Everything else decodes as is.
+std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
+  std::u32string out;
+  out.reserve(size);
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = data[i];
+    int extra = 0;
+    char32_t cp = 0;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b & 0x07;
+    } else {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if (i + static_cast<std::size_t>(extra) >= size) {  // cut off at the end
+      out.push_back(U'\uFFFD');
+      break;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char c = data[i + static_cast<std::size_t>(k)];
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      cp = U'\uFFFD';
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// The plain text of page `index`, as fz_print_stext_page_as_text writes it.
+std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
+  fz_page* page = nullptr;
+  fz_stext_page* stext = nullptr;
+  fz_buffer* buf = nullptr;
+  fz_output* out = nullptr;
+  fz_var(page);
+  fz_var(stext);
+  fz_var(buf);
+  fz_var(out);
+  fz_try(ctx) {
+    page = fz_load_page(ctx, doc, index);
+    stext = fz_new_stext_page_from_page(ctx, page, nullptr);
+    buf = fz_new_buffer(ctx, 4096);
+    out = fz_new_output_with_buffer(ctx, buf);
+    fz_print_stext_page_as_text(ctx, out, stext);
+    fz_close_output(ctx, out);
+  }
+  fz_always(ctx) {
+    fz_drop_output(ctx, out);
+    fz_drop_stext_page(ctx, stext);
+    fz_drop_page(ctx, page);
+  }
+  fz_catch(ctx) {
+    fz_drop_buffer(ctx, buf);
+    throw_caught(ctx);
+  }
+  unsigned char* data = nullptr;
+  const std::size_t size = fz_buffer_storage(ctx, buf, &data);
+  std::u32string text;
+  try {
+    text = decode_mupdf_utf8(data, size);
+  } catch (...) {
+    fz_drop_buffer(ctx, buf);
+    throw;
+  }
+  fz_drop_buffer(ctx, buf);
+  return text;
+}
+
+void register_document_handlers(fz_context* ctx) {
+  fz_try(ctx) fz_register_document_handlers(ctx);
+  fz_catch(ctx) throw_caught(ctx);
+}
+
+// The context's handlers must have been registered.
+fz_document* open_document(fz_context* ctx, const char* path) {
+  fz_document* doc = nullptr;
+  fz_var(doc);
+  fz_try(ctx) doc = fz_open_document(ctx, path);
+  fz_catch(ctx) throw_caught(ctx);
+  return doc;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc) {
+  int n = 0;
+  fz_var(n);
+  fz_try(ctx) n = fz_count_pages(ctx, doc);
+  fz_catch(ctx) throw_caught(ctx);
+  return n;
+}
+
+}  // namespace
+
+std::u32string extract_pdf_text(const std::filesystem::path& pdf_path) {
+  std::u32string text;
+  extract_pdf_pages(pdf_path, [&text](std::u32string&& page) {
+    text += page;
+    return true;
+  });
+  return text;
+}
+
+namespace {
+
+// Pages [0, pages) extracted by `workers` on threads of their own and handed
+// to `take` in page order on the calling thread. Each worker owns a context
+// and a document that only its thread uses while it runs.
+struct PageWorker {
+  std::unique_ptr<Context> context;
+  fz_document* doc = nullptr;
+  ~PageWorker() {
+    if (doc != nullptr)
+      fz_drop_document(context->get(), doc);
+  }
+};
+
+void extract_in_parallel(std::vector<std::unique_ptr<PageWorker>>& workers, int pages,
+                         const std::function<bool(std::u32string&&)>& take) {
+  struct Page {
+    std::u32string text;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+  // Workers stay this many pages ahead of `take` at most, so that a slow
+  // page does not leave the others piling up behind it; page i waits in
+  // slot i % ahead, free again once page i - ahead has been taken.
+  const int ahead = 4 * static_cast<int>(workers.size());
+  std::mutex mutex;
+  std::condition_variable changed;  // a page is done, taken, or the work stops
+  std::vector<Page> done(static_cast<std::size_t>(ahead));
+  const auto slot = [&done, ahead](int page) -> Page& {
+    return done[static_cast<std::size_t>(page % ahead)];
+  };
+  int next = 0;   // the first page no worker has started
+  int taken = 0;  // pages handed to `take`
+  bool stop = false;
+
+  const auto work = [&](PageWorker& worker) {
+    while (true) {
+      int index = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= pages || next < taken + ahead; });
+        if (stop || next >= pages)
+          return;
+        index = next++;
+      }
+      Page page;
+      try {
+        page.text = page_text(worker.context->get(), worker.doc, index);
+        page.text += U'\n';
+      } catch (...) {
+        page.failure = std::current_exception();
+      }
+      const bool failed = page.failure != nullptr;
+      {
+        std::lock_guard lock(mutex);
+        page.done = true;
+        slot(index) = std::move(page);
+      }
+      changed.notify_all();
+      // Extraction on one thread would end at this page too.
+      if (failed)
+        return;
+    }
+  };
+
+  // Stops and joins the workers on every way out, a failure included.
+  struct Threads {
+    std::vector<std::thread> threads;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    ~Threads() {
+      {
+        std::lock_guard lock(mutex);
+        stop = true;
+      }
+      changed.notify_all();
+      for (std::thread& t : threads)
+        t.join();
+    }
+  } running{{}, mutex, changed, stop};
+  for (auto& worker : workers)
+    running.threads.emplace_back(work, std::ref(*worker));
+
+  for (int i = 0; i < pages; ++i) {
+    Page page;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slot(i).done; });
+      page = std::move(slot(i));
+      slot(i) = Page();
+      taken = i + 1;
+    }
+    changed.notify_all();
+    if (page.failure)
+      std::rethrow_exception(page.failure);
+    if (!take(std::move(page.text)))
+      return;
+  }
+}
+
+}  // namespace
+
+void extract_pdf_pages(const std::filesystem::path& pdf_path,
+                       const std::function<bool(std::u32string&&)>& take, unsigned threads) {
+  const std::string path = platform::utf8_of(pdf_path);
+  const auto open_worker = [&path] {
+    auto worker = std::make_unique<PageWorker>();
+    worker->context = std::make_unique<Context>();
+    register_document_handlers(worker->context->get());
+    worker->doc = open_document(worker->context->get(), path.c_str());
+    return worker;
+  };
+  std::vector<std::unique_ptr<PageWorker>> workers;
+  workers.push_back(open_worker());
+  const int pages = count_pages(workers[0]->context->get(), workers[0]->doc);
+  // The other workers open the document for themselves here, before any
+  // thread starts: a copy that cannot be opened only means one worker
+  // fewer, as the first opening decides whether the document can be read.
+  const unsigned wanted = std::min<unsigned>(threads, static_cast<unsigned>(std::max(pages, 0)));
+  while (workers.size() < wanted) {
+    try {
+      workers.push_back(open_worker());
+    } catch (const Error&) {
+      break;
+    }
+  }
+  if (workers.size() > 1) {
+    extract_in_parallel(workers, pages, take);
+    return;
+  }
+  fz_context* ctx = workers[0]->context->get();
+  for (int i = 0; i < pages; ++i) {
+    std::u32string text = page_text(ctx, workers[0]->doc, i);
+    text += U'\n';
+    if (!take(std::move(text)))
+      return;
+  }
+}
+
+}  // namespace korvelin::pdf

@@ -1,0 +1,26 @@
+#pragma once
+// PDF text in: the plain text of every page (MuPDF's structured text with its
+// default options, written out as plain text), each page followed by one
+// line feed.
+//
+// Failures are korvelin::Error with MuPDF's error kind ("FzErrorGeneric",
+// "FzErrorSyntax", ...) and message.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace korvelin::pdf {
+
+std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
+
+// extract_pdf_text page by page: `take` gets the text of each page, its line
+// feed included, in page order on the calling thread, and returns false to
+// end the extraction early. With `threads` > 1 up to that many threads
+// extract pages at once, each with a MuPDF context and a copy of the
+// document of its own; the pages taken and the failure thrown are still
+// those of the extraction on one thread: a failing page is thrown after every
+// page before it has been taken. No thread outlives the call.
+void extract_pdf_pages(const std::filesystem::path& pdf_path,
+                       const std::function<bool(std::u32string&&)>& take, unsigned threads = 1);
+
+}  // namespace korvelin::pdf
