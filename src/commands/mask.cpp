@@ -100,16 +100,15 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // masking needs the most.
   platform::release_free_memory();
   keep_alive();
-  masking::GroupedEntities grouped =
-      step(stage::kGrouping, [&] { return masking::deterministic_grouping_to_json(drafts); });
+  GroupedEntities grouped = step(stage::kGrouping, [&] { return masking::group_entities(drafts); });
   keep_alive();
   const std::string doc_id = step(
       stage::kDeriveDocumentId, [&] { return workspace::derive_document_id(paths.original_pdf); });
-  const workspace::Document document = step(stage::kFormatAndAssignIds, [&] {
+  const MetadataDocument document = step(stage::kFormatAndAssignIds, [&] {
     return workspace::format_and_assign_ids(grouped, doc_id);
   });
   DraftEntities().swap(drafts);
-  grouped = masking::GroupedEntities();
+  GroupedEntities().swap(grouped);
   keep_alive();
 
   // Both outputs are written in full under temporary names first and put in

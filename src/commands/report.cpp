@@ -7,6 +7,7 @@
 
 #include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
+#include "workspace/metadata.h"
 
 namespace korvelin::commands {
 
@@ -27,7 +28,7 @@ bool exists_quietly(const std::string& path) {
 
 }  // namespace
 
-std::string report_summary(const std::string& file_name, const workspace::RecordCounts& counts) {
+std::string report_summary(const std::string& file_name, const RecordCounts& counts) {
   std::string text = "Gizlilik Raporu Özeti\n";
   text += kRule;
   text += "\n\U0001F4C4 Dosya: " + file_name + "\n";
@@ -51,8 +52,7 @@ void run_report(const std::string& filepath, ui::Ui& ui) {
       "Rapor Hazırlanıyor", "Gizlilik raporu oluşturuluyor, lütfen bekleyin...");
   std::string failure;
   try {
-    const auto document = workspace::read_metadata_file(platform::path_from_utf8(json_path));
-    const auto counts = workspace::count_records(document);
+    const RecordCounts counts = workspace::read_record_counts(platform::path_from_utf8(json_path));
     ui.info(kReportTitle, report_summary(workspace::file_name_of(filepath), counts));
     return;  // the progress window closes after the box was dismissed
   } catch (const std::exception& e) {

@@ -4,8 +4,8 @@
 // document and writes nothing.
 #include <string>
 
+#include "core/metadata_document.h"
 #include "platform/ui.h"
-#include "workspace/metadata.h"
 
 namespace korvelin::commands {
 
@@ -15,6 +15,6 @@ void run_report(const std::string& filepath, ui::Ui& ui);
 
 // The nine-line summary shown in the information box; `file_name` is the
 // file name of the path the report was started with.
-std::string report_summary(const std::string& file_name, const workspace::RecordCounts& counts);
+std::string report_summary(const std::string& file_name, const RecordCounts& counts);
 
 }  // namespace korvelin::commands

@@ -4,6 +4,7 @@
 
 #include "commands/failure.h"
 #include "commands/mask.h"
+#include "masking/restoring.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
 #include "platform/utf8_path.h"
@@ -23,13 +24,12 @@ bool exists_quietly(const fs::path& p) {
 void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, ui::Ui& ui,
                   ui::ProgressWindow& window) {
   // The metadata document is read before the PDF is opened.
-  const workspace::Document document =
-      workspace::read_metadata_file(platform::path_from_utf8(paths.json_path));
+  const std::vector<RestoreItem> items =
+      workspace::read_restore_items(platform::path_from_utf8(paths.json_path));
   window.keep_alive();
   const std::u32string text = pdf::extract_pdf_text(pdf);
   window.keep_alive();
-  const std::vector<workspace::RestoreItem> items = workspace::restore_items(document);
-  const std::u32string restored = workspace::restore_text(text, items);
+  const std::u32string restored = masking::restore_text(text, items);
   window.keep_alive();
   pdf::create_text_pdf(platform::path_from_utf8(paths.unmasked_pdf), restored);
   ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" +

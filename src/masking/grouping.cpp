@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,7 +12,6 @@
 
 #include "text/regex.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace korvelin::masking {
 namespace {
@@ -47,18 +47,6 @@ const std::vector<Regex>& title_patterns() {
     return out;
   }();
   return patterns;
-}
-
-std::string utf8(std::u32string_view s) {
-  return text::encode_utf8(s);
-}
-
-nlohmann::ordered_json utf8_list(const std::vector<std::u32string>& items) {
-  auto out = nlohmann::ordered_json::array();
-  for (const auto& item : items) {
-    out.push_back(utf8(item));
-  }
-  return out;
 }
 
 // The distinct strings of `items`, in order of first appearance, so that the
@@ -101,25 +89,22 @@ struct ParsedDraft {
   std::u32string clean;
 };
 
-enum class Route { person, organisation, date, email, phone, none };
-
-Route route_of(std::u32string_view cat) {
+// The category whose groups a draft of code `cat` joins: persons and the
+// pool of organisations, locations and addresses gather several codes; a
+// category outside `entities` takes the drafts of its own code. Any other
+// code (a model type without a Turkish code, KURUM_VEYA_ADRES) is ignored.
+std::optional<Category> route_of(std::u32string_view cat) {
   if (cat == U"KISI" || cat == U"PER") {
-    return Route::person;
+    return Category::kisi;
   }
   if (cat == U"KURUM" || cat == U"LOKASYON" || cat == U"ADRES" || cat == U"ORG" || cat == U"LOC") {
-    return Route::organisation;
+    return Category::kurum_veya_adres;
   }
-  if (cat == U"TARIH") {
-    return Route::date;
+  const auto category = category_with_code(cat);
+  if (category && list_of(*category) != RecordList::entities) {
+    return category;
   }
-  if (cat == U"EPOSTA") {
-    return Route::email;
-  }
-  if (cat == U"TELEFON") {
-    return Route::phone;
-  }
-  return Route::none;
+  return std::nullopt;
 }
 
 using WordSet = std::unordered_set<std::u32string>;
@@ -163,17 +148,7 @@ bool person_matches(const std::u32string& clean, const WordSet& draft_words,
          anchor_words.contains(last_word);
 }
 
-nlohmann::ordered_json entity_record(std::string_view category, const std::u32string& anchor,
-                                     const std::vector<std::u32string>& aliases) {
-  nlohmann::ordered_json rec;
-  rec["category"] = category;
-  rec["canonical_value"] = utf8(anchor);
-  rec["aliases"] = utf8_list(aliases);
-  rec["role"] = "unknown";
-  return rec;
-}
-
-void group_persons(const std::vector<ParsedDraft>& drafts, nlohmann::ordered_json& entities) {
+void group_persons(const std::vector<ParsedDraft>& drafts, GroupedEntities& out) {
   GroupMap groups;
   std::vector<const ParsedDraft*> others;
   for (const auto& d : drafts) {
@@ -212,7 +187,7 @@ void group_persons(const std::vector<ParsedDraft>& drafts, nlohmann::ordered_jso
       all.push_back(text::strip(root_suffix_pattern().replace_all(raw, U"")));
     }
     all.push_back(group.anchor);
-    entities.push_back(entity_record("KISI", group.anchor, distinct(all)));
+    out.push_back({Category::kisi, group.anchor, distinct(all)});
   }
 }
 
@@ -235,7 +210,7 @@ bool contains_as_words(const std::u32string& hay, const std::u32string& needle) 
   return false;
 }
 
-void group_organisations(std::vector<ParsedDraft> drafts, nlohmann::ordered_json& entities) {
+void group_organisations(std::vector<ParsedDraft> drafts, GroupedEntities& out) {
   std::stable_sort(drafts.begin(), drafts.end(), [](const ParsedDraft& a, const ParsedDraft& b) {
     return a.clean.size() > b.clean.size();
   });
@@ -262,17 +237,13 @@ void group_organisations(std::vector<ParsedDraft> drafts, nlohmann::ordered_json
   for (auto& group : groups.groups()) {
     std::vector<std::u32string> all = group.raws;
     all.push_back(group.anchor);
-    entities.push_back(entity_record("KURUM_VEYA_ADRES", group.anchor, distinct(all)));
+    out.push_back({Category::kurum_veya_adres, group.anchor, distinct(all)});
   }
 }
 
-void append_keyed(GroupMap& groups, std::string_view category, nlohmann::ordered_json& list) {
+void append_keyed(GroupMap& groups, Category category, GroupedEntities& out) {
   for (auto& group : groups.groups()) {
-    nlohmann::ordered_json rec;
-    rec["category"] = category;
-    rec["canonical_value"] = utf8(group.anchor);
-    rec["aliases"] = utf8_list(distinct(group.raws));
-    list.push_back(std::move(rec));
+    out.push_back({category, group.anchor, distinct(group.raws)});
   }
 }
 
@@ -289,12 +260,11 @@ std::u32string clean_entity_text(std::u32string_view input, TitleRule titles) {
   return stripped.empty() ? s : stripped;
 }
 
-GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts) {
+GroupedEntities group_entities(const DraftEntities& drafts) {
   std::vector<ParsedDraft> persons;
   std::vector<ParsedDraft> organisations;
-  GroupMap dates;
-  GroupMap emails;
-  GroupMap phones;
+  // The groups of each category outside `entities`, keyed by cleaned value.
+  std::array<GroupMap, kCategoryTable.size()> keyed;
 
   // The drafts are walked in the order given, which is the order of first
   // appearance in the document: the same PDF always yields the same groups in
@@ -304,44 +274,32 @@ GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts) {
     if (raw.size() < 3) {
       continue;
     }
-    const Route route = route_of(text::strip(draft.category));
-    switch (route) {
-      case Route::none:
-        break;
-      case Route::person: {
-        std::u32string clean = clean_entity_text(raw, TitleRule::remove);
-        // A bare title ("Sayın", "Bey'in") names nobody; as an anchor it would
-        // give a code that cannot be restored.
-        if (!text::strip(clean).empty()) {
-          persons.push_back({std::move(raw), std::move(clean)});
-        }
-        break;
+    const auto category = route_of(text::strip(draft.category));
+    if (!category) {
+      continue;
+    }
+    if (*category == Category::kisi) {
+      std::u32string clean = clean_entity_text(raw, TitleRule::remove);
+      // A bare title ("Sayın", "Bey'in") names nobody; as an anchor it would
+      // give a code that cannot be restored.
+      if (!text::strip(clean).empty()) {
+        persons.push_back({std::move(raw), std::move(clean)});
       }
-      case Route::organisation: {
-        std::u32string clean = clean_entity_text(raw, TitleRule::keep);
-        organisations.push_back({std::move(raw), std::move(clean)});
-        break;
-      }
-      case Route::date:
-      case Route::email:
-      case Route::phone: {
-        std::u32string clean = clean_entity_text(raw, TitleRule::keep);
-        GroupMap& map = route == Route::date ? dates : route == Route::email ? emails : phones;
-        map.at_or_create(clean).raws.push_back(std::move(raw));
-        break;
-      }
+    } else if (*category == Category::kurum_veya_adres) {
+      std::u32string clean = clean_entity_text(raw, TitleRule::keep);
+      organisations.push_back({std::move(raw), std::move(clean)});
+    } else {
+      std::u32string clean = clean_entity_text(raw, TitleRule::keep);
+      keyed[static_cast<std::size_t>(*category)].at_or_create(clean).raws.push_back(std::move(raw));
     }
   }
 
   GroupedEntities out;
-  out["entities"] = nlohmann::ordered_json::array();
-  out["date_entities"] = nlohmann::ordered_json::array();
-  out["indirect_identifiers"] = nlohmann::ordered_json::array();
-  group_persons(persons, out["entities"]);
-  group_organisations(std::move(organisations), out["entities"]);
-  append_keyed(dates, "TARIH", out["date_entities"]);
-  append_keyed(emails, "EPOSTA", out["indirect_identifiers"]);
-  append_keyed(phones, "TELEFON", out["indirect_identifiers"]);
+  group_persons(persons, out);
+  group_organisations(std::move(organisations), out);
+  for (const CategoryRow& row : kCategoryTable) {
+    append_keyed(keyed[static_cast<std::size_t>(row.category)], row.category, out);
+  }
   return out;
 }
 

@@ -3,22 +3,13 @@
 // grouped entity lists (persons, organisation/location/address clusters,
 // dates, e-mail addresses, phone numbers), each group with a canonical value
 // and the written forms (aliases) that stand for it in the text.
-//
-// The grouped lists are kept as an ordered JSON value because that is the
-// shape the metadata document is built from:
-//   {"entities": [...], "date_entities": [...], "indirect_identifiers": [...]}
-// with group records {"category", "canonical_value", "aliases"[, "role"]}.
-// Every string in it is UTF-8.
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "core/alias_group.h"
 #include "core/draft_entity.h"
 
 namespace korvelin::masking {
-
-using GroupedEntities = nlohmann::ordered_json;
 
 // Whether the honorific titles (Bey, Hanım, Hoca, Prof., Dr., Sayın) are cut
 // out. Only person names lose them: in e-mail addresses, street addresses and
@@ -39,6 +30,8 @@ std::u32string clean_entity_text(std::u32string_view text, TitleRule titles = Ti
 // the apostrophe suffix, then (persons and organisation groups) the
 // canonical value. Dates, e-mail addresses and phone numbers list only their
 // detected texts: the canonical value is their cleaned form.
-GroupedEntities deterministic_grouping_to_json(const DraftEntities& drafts);
+// The groups come persons first, then organisation groups, then the groups
+// of each category outside `entities` in the order of the category table.
+GroupedEntities group_entities(const DraftEntities& drafts);
 
 }  // namespace korvelin::masking

@@ -13,67 +13,19 @@
 #include <malloc.h>
 #endif
 
-#include "core/error.h"
 #include "text/regex.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace korvelin::masking {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Pair = Replacement;
 
-struct Pair {
-  std::u32string alias;
-  std::u32string mask;
-};
-
-[[noreturn]] void fail(const std::string& message) {
-  throw Error("MetadataFormatError", message);
-}
-
-// The (alias, mask) pairs in document order: entities, date_entities,
-// indirect_identifiers; each record's aliases in list order. Blank aliases
-// are left out; nothing else is merged.
-std::vector<Pair> replacement_list(const Json& document) {
-  std::vector<Pair> pairs;
-  for (const char* list_name : {"entities", "date_entities", "indirect_identifiers"}) {
-    auto list = document.find(list_name);
-    if (list == document.end()) {
-      continue;
-    }
-    if (!list->is_array()) {
-      fail(std::string("\"") + list_name + "\" is not a list");
-    }
-    std::size_t index = 0;
-    for (const auto& record : *list) {
-      const std::string where = std::string(list_name) + "[" + std::to_string(index++) + "]";
-      if (!record.is_object()) {
-        fail(where + " is not an object");
-      }
-      auto mask = record.find("mask");
-      if (mask == record.end() || !mask->is_string()) {
-        fail(where + " has no \"mask\" text");
-      }
-      auto aliases = record.find("aliases");
-      if (aliases == record.end() || !aliases->is_array()) {
-        fail(where + " has no \"aliases\" list");
-      }
-      const std::u32string code = text::decode_utf8(mask->get_ref<const std::string&>());
-      for (const auto& alias : *aliases) {
-        if (!alias.is_string()) {
-          fail(where + " has an alias that is not a text");
-        }
-        std::u32string stripped =
-            text::strip(text::decode_utf8(alias.get_ref<const std::string&>()));
-        if (!stripped.empty()) {
-          pairs.push_back({std::move(stripped), code});
-        }
-      }
-    }
-  }
-  // Longest first, so that "Ahmet Yılmaz" is replaced before "Ahmet"; the
-  // stable sort keeps document order among equal lengths.
+// Longest first, so that "Ahmet Yılmaz" is replaced before "Ahmet"; the
+// stable sort keeps list order among equal lengths. An empty alias, which
+// replacement_list never gives, would stand everywhere and is left out.
+std::vector<Pair> longest_first(std::vector<Pair> pairs) {
+  std::erase_if(pairs, [](const Pair& p) { return p.alias.empty(); });
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const Pair& a, const Pair& b) { return a.alias.size() > b.alias.size(); });
   return pairs;
@@ -608,10 +560,6 @@ class BlockedText {
 
 }  // namespace
 
-std::u32string apply_masking_from_json(std::u32string_view input, const Json& document) {
-  return apply_masking_from_json(input, document, kDefaultMaskingBlockSize);
-}
-
 namespace {
 
 // The blocked algorithm over `pairs` (not empty) and `input` (not empty).
@@ -658,30 +606,52 @@ std::u32string apply_blocked(const std::vector<Pair>& pairs, std::u32string_view
 
 }  // namespace
 
-std::u32string apply_masking_from_json(std::u32string_view input, const Json& document,
-                                       std::size_t block_size) {
-  const std::vector<Pair> pairs = replacement_list(document);
+std::vector<Replacement> replacement_list(const MetadataDocument& document) {
+  std::vector<Replacement> pairs;
+  for_each_in_list_order(document.records, [&pairs](const NumberedRecord& record) {
+    const std::u32string code = mask_code_text(record.code());
+    for (const auto& alias : record.aliases) {
+      std::u32string stripped = text::strip(alias);
+      if (!stripped.empty()) {
+        pairs.push_back({std::move(stripped), code});
+      }
+    }
+  });
+  return pairs;
+}
+
+std::u32string apply_masking(std::u32string_view text, const MetadataDocument& document) {
+  return apply_replacements(text, replacement_list(document));
+}
+
+void apply_masking_in_place(std::u32string& text, const MetadataDocument& document) {
+  apply_replacements_in_place(text, replacement_list(document));
+}
+
+std::u32string apply_replacements(std::u32string_view input, std::vector<Replacement> pairs,
+                                  std::size_t block_size) {
   if (pairs.empty() || input.empty()) {
     return std::u32string(input);
   }
-  return apply_blocked(pairs, input, block_size, [] {});
+  return apply_blocked(longest_first(std::move(pairs)), input, block_size, [] {});
 }
 
-void apply_masking_in_place(std::u32string& text, const Json& document) {
-  const std::vector<Pair> pairs = replacement_list(document);
+void apply_replacements_in_place(std::u32string& text, std::vector<Replacement> pairs) {
   if (pairs.empty() || text.empty()) {
     return;
   }
-  std::u32string masked = apply_blocked(pairs, text, kDefaultMaskingBlockSize,
-                                        [&text] { std::u32string().swap(text); });
+  std::u32string masked =
+      apply_blocked(longest_first(std::move(pairs)), text, kDefaultMaskingBlockSize,
+                    [&text] { std::u32string().swap(text); });
   text.swap(masked);
 }
 
-std::u32string apply_masking_from_json_unfiltered(std::u32string_view input, const Json& document) {
+std::u32string apply_replacements_unfiltered(std::u32string_view input,
+                                             std::vector<Replacement> pairs) {
   std::u32string text(input);
   std::u32string next;
   Spans codes;
-  for (const Pair& pair : replacement_list(document)) {
+  for (const Pair& pair : longest_first(std::move(pairs))) {
     if (apply_pair(text, pair, next, codes)) {
       text.swap(next);
     }

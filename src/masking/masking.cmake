@@ -1,4 +1,5 @@
 korvelin_add_library(korvelin_masking
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/grouping.cpp
           ${CMAKE_CURRENT_LIST_DIR}/mask_application.cpp
-  DEPS korvelin_core korvelin_text nlohmann_json::nlohmann_json)
+          ${CMAKE_CURRENT_LIST_DIR}/restoring.cpp
+  DEPS korvelin_core korvelin_text)

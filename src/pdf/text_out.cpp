@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/error.h"
+#include "core/mask_code.h"
 #include "pdf/mupdf.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
@@ -92,34 +93,6 @@ class GlyphCache {
   std::unordered_map<char32_t, Glyph> others_;
 };
 
-// Spans [begin, end) of the mask codes in `line`: "[", a category of
-// capitals, digits and underscores that starts with a capital, "_", digits, "]".
-std::vector<std::pair<std::size_t, std::size_t>> mask_code_spans(std::u32string_view line) {
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  auto is_upper = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
-  auto is_digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != U'[')
-      continue;
-    std::size_t j = i + 1;
-    if (j >= line.size() || !is_upper(line[j]))
-      continue;
-    while (j < line.size() && (is_upper(line[j]) || is_digit(line[j]) || line[j] == U'_'))
-      ++j;
-    if (j >= line.size() || line[j] != U']')
-      continue;
-    // The content must end in "_" and at least one digit.
-    std::size_t k = j;
-    while (k > i + 1 && is_digit(line[k - 1]))
-      --k;
-    if (k == j || line[k - 1] != U'_' || k - 1 <= i + 1)
-      continue;
-    spans.emplace_back(i, j + 1);
-    i = j;
-  }
-  return spans;
-}
-
 // Breaks one paragraph (no line feed inside) into lines of at most
 // `width_mm`. `advance(i)` is the width of character i.
 template <typename Advance>
@@ -129,7 +102,7 @@ void wrap_paragraph(std::u32string_view para, double width_mm, const Advance& ad
     lines.push_back(para);
     return;
   }
-  const auto codes = mask_code_spans(para);
+  const auto codes = find_mask_codes(para);
   std::size_t start = 0;
   while (start < para.size()) {
     double w = 0.0;

@@ -1,8 +1,10 @@
 #include "workspace/metadata.h"
 
+#include <array>
 #include <string>
-#include <unordered_map>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "core/error.h"
 #include "text/unicode.h"
@@ -13,37 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-// ---------------------------------------------------------------- numbering
-
-std::string upper_utf8(const std::string& s) {
-  return text::encode_utf8(text::to_upper(text::decode_utf8(s)));
-}
-
-std::string padded_number(std::size_t n) {
-  std::string digits = std::to_string(n);
-  if (digits.size() < 3) {
-    digits.insert(0, 3 - digits.size(), '0');
-  }
-  return digits;
-}
-
-// A member as text; missing (or null) gives `fallback`.
-Json string_member(const Json& record, const char* name, const char* fallback) {
-  auto it = record.find(name);
-  if (it == record.end() || it->is_null()) {
-    return fallback;
-  }
-  return *it;
-}
-
-Json aliases_member(const Json& record) {
-  auto it = record.find("aliases");
-  if (it == record.end() || it->is_null()) {
-    return Json::array();
-  }
-  return *it;
-}
 
 // ------------------------------------------------------------ serialisation
 
@@ -143,18 +114,103 @@ class Writer {
   std::string out_;
 };
 
+// The members of each list's records, in the order they are written.
+struct RecordShape {
+  bool with_role;
+  const char* value_member;
+  const char* risk_level;
+};
+
+RecordShape shape_of(RecordList list) {
+  switch (list) {
+    case RecordList::entities:
+      return {true, "canonical_value", "high"};
+    case RecordList::date_entities:
+      return {false, "canonical_value", "medium"};
+    case RecordList::indirect_identifiers:
+      break;
+  }
+  return {false, "value", "medium"};
+}
+
+std::string utf8(std::u32string_view s) {
+  return text::encode_utf8(s);
+}
+
+Json record_json(const NumberedRecord& record) {
+  const CategoryRow& row = row_of(record.category);
+  const RecordShape shape = shape_of(row.list);
+  const std::string number = padded_number(record.number);
+  Json rec;
+  rec["entity_id"] = std::string(row.id_prefix) + "_" + number;
+  rec["category"] = std::string(row.code);
+  if (shape.with_role) {
+    // Grouping gives every entity the same role; nothing reads it back.
+    rec["role"] = "unknown";
+  }
+  rec[shape.value_member] = utf8(record.canonical_value);
+  Json aliases = Json::array();
+  for (const auto& alias : record.aliases) {
+    aliases.push_back(utf8(alias));
+  }
+  rec["aliases"] = std::move(aliases);
+  rec["mask"] = utf8(mask_code_text(record.code()));
+  rec["risk_level"] = shape.risk_level;
+  return rec;
+}
+
+Json document_json(const MetadataDocument& document) {
+  Json doc;
+  doc["document_id"] = document.document_id;
+  doc["language"] = "tr";
+  doc["anonymization_version"] = "v9_deterministic_heuristic";
+  for (RecordList list : kRecordLists) {
+    doc[std::string(list_name(list))] = Json::array();
+  }
+  for_each_in_list_order(document.records, [&doc](const NumberedRecord& record) {
+    doc[std::string(list_name(list_of(record.category)))].push_back(record_json(record));
+  });
+  return doc;
+}
+
 // --------------------------------------------------------------- reading
 
-const Json* list_member(const Json& document, const char* name) {
+const Json* list_member(const Json& document, RecordList list) {
+  const std::string name(list_name(list));
   auto it = document.find(name);
   if (it == document.end()) {
     return nullptr;
   }
   if (!it->is_array()) {
-    throw Error(kMetadataFormatError, std::string("metadata document: \"") + name +
-                                          "\" is not a list but " + it->type_name());
+    throw Error(kMetadataFormatError,
+                "metadata document: \"" + name + "\" is not a list but " + it->type_name());
   }
   return &*it;
+}
+
+// The bytes of a stored document as its JSON object.
+Json parse_object(std::string_view bytes) {
+  // The JSON library would skip a byte-order mark silently; the format has none.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    throw Error(kJsonDecodeError,
+                "metadata document begins with a byte-order mark: line 1 column 1 (char 0)");
+  }
+  try {
+    (void)text::decode_utf8(bytes);
+  } catch (const Error& e) {
+    throw Error(kUtf8Error, std::string("metadata document is not UTF-8: ") + e.what());
+  }
+  Json doc;
+  try {
+    doc = Json::parse(bytes);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(kJsonDecodeError, std::string("metadata document is not valid JSON: ") + e.what());
+  }
+  if (!doc.is_object()) {
+    throw Error(kMetadataFormatError,
+                std::string("metadata document is not a JSON object but ") + doc.type_name());
+  }
+  return doc;
 }
 
 bool is_blank(std::u32string_view s) {
@@ -202,111 +258,41 @@ std::string derive_document_id(const std::string& original_pdf_path) {
   return id;
 }
 
-Document format_and_assign_ids(const Json& grouped, const std::string& doc_id) {
-  Document doc;
-  doc["document_id"] = doc_id;
-  doc["language"] = "tr";
-  doc["anonymization_version"] = "v9_deterministic_heuristic";
-  doc["entities"] = Json::array();
-  doc["date_entities"] = Json::array();
-  doc["indirect_identifiers"] = Json::array();
-
+MetadataDocument format_and_assign_ids(const GroupedEntities& grouped, const std::string& doc_id) {
+  MetadataDocument doc{doc_id, {}};
+  doc.records.reserve(grouped.size());
   // One counter per category for the whole document, shared by the three lists.
-  std::unordered_map<std::string, std::size_t> counters;
-  for (const char* list_name : {"entities", "date_entities", "indirect_identifiers"}) {
-    auto list = grouped.find(list_name);
-    if (list == grouped.end() || !list->is_array()) {
-      continue;
-    }
-    const std::string kind = list_name;
-    for (const auto& group : *list) {
-      auto cat = group.find("category");
-      const std::string category = upper_utf8(
-          cat != group.end() && cat->is_string() ? cat->get<std::string>() : "BILINMEYEN");
-      std::size_t& counter = counters.try_emplace(category, 1).first->second;
-      const std::string number = padded_number(counter);
-      const std::string mask = "[" + category + "_" + number + "]";
-      Json rec;
-      if (kind == "entities") {
-        rec["entity_id"] = (category == "KISI" ? std::string("PERSON") : category) + "_" + number;
-        rec["category"] = category;
-        rec["role"] = string_member(group, "role", "unknown");
-        rec["canonical_value"] = string_member(group, "canonical_value", "");
-        rec["aliases"] = aliases_member(group);
-        rec["mask"] = mask;
-        rec["risk_level"] = "high";
-      } else if (kind == "date_entities") {
-        rec["entity_id"] = "DATE_" + number;
-        rec["category"] = category;
-        rec["canonical_value"] = string_member(group, "canonical_value", "");
-        rec["aliases"] = aliases_member(group);
-        rec["mask"] = mask;
-        rec["risk_level"] = "medium";
-      } else {
-        rec["entity_id"] = "INDIRECT_" + number;
-        rec["category"] = category;
-        rec["value"] = string_member(group, "canonical_value", "");
-        rec["aliases"] = aliases_member(group);
-        rec["mask"] = mask;
-        rec["risk_level"] = "medium";
-      }
-      doc[list_name].push_back(std::move(rec));
-      ++counter;
-    }
-  }
+  std::array<std::size_t, kCategoryTable.size()> counters{};
+  for_each_in_list_order(grouped, [&](const AliasGroup& group) {
+    const std::size_t number = ++counters[static_cast<std::size_t>(group.category)];
+    doc.records.push_back({group.category, number, group.canonical_value, group.aliases});
+  });
   return doc;
 }
 
-std::string serialize_metadata(const Document& document, std::string_view line_end) {
+std::string serialize_metadata(const MetadataDocument& document, std::string_view line_end) {
   Writer w(line_end);
-  w.value(document, 0);
+  w.value(document_json(document), 0);
   return w.take();
 }
 
-void write_metadata_file(const fs::path& path, const Document& document) {
+void write_metadata_file(const fs::path& path, const MetadataDocument& document) {
   write_file_atomically(path, serialize_metadata(document), kPrivateFileMode);
 }
 
-Document parse_metadata(std::string_view bytes) {
-  // The JSON library would skip a byte-order mark silently; the format has none.
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    throw Error(kJsonDecodeError,
-                "metadata document begins with a byte-order mark: line 1 column 1 (char 0)");
-  }
-  try {
-    (void)text::decode_utf8(bytes);
-  } catch (const Error& e) {
-    throw Error(kUtf8Error, std::string("metadata document is not UTF-8: ") + e.what());
-  }
-  Document doc;
-  try {
-    doc = Document::parse(bytes);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(kJsonDecodeError, std::string("metadata document is not valid JSON: ") + e.what());
-  }
-  if (!doc.is_object()) {
-    throw Error(kMetadataFormatError,
-                std::string("metadata document is not a JSON object but ") + doc.type_name());
-  }
-  return doc;
-}
-
-Document read_metadata_file(const fs::path& path) {
-  return parse_metadata(platform::read_file(path));
-}
-
-std::vector<RestoreItem> restore_items(const Document& document) {
+std::vector<RestoreItem> parse_restore_items(std::string_view bytes) {
+  const Json document = parse_object(bytes);
   std::vector<RestoreItem> items;
-  for (const char* list_name : {"entities", "date_entities", "indirect_identifiers"}) {
-    const Json* list = list_member(document, list_name);
-    if (list == nullptr) {
+  for (RecordList list : kRecordLists) {
+    const Json* records = list_member(document, list);
+    if (records == nullptr) {
       continue;
     }
     std::size_t index = 0;
-    for (const auto& record : *list) {
+    for (const auto& record : *records) {
       if (!record.is_object()) {
-        throw Error(kMetadataFormatError, std::string("metadata document: ") + list_name + "[" +
-                                              std::to_string(index) + "] is not an object");
+        throw Error(kMetadataFormatError, "metadata document: " + std::string(list_name(list)) +
+                                              "[" + std::to_string(index) + "] is not an object");
       }
       ++index;
       // A present canonical_value wins even when it is empty or null.
@@ -337,41 +323,22 @@ std::vector<RestoreItem> restore_items(const Document& document) {
   return items;
 }
 
-std::u32string restore_text(std::u32string_view input, const std::vector<RestoreItem>& items) {
-  std::u32string text(input);
-  for (const auto& item : items) {
-    if (item.mask.empty()) {
-      continue;
-    }
-    std::u32string out;
-    std::size_t last = 0;
-    for (std::size_t pos = text.find(item.mask); pos != std::u32string::npos;
-         pos = text.find(item.mask, last)) {
-      out.append(text, last, pos - last);
-      out += item.value;
-      last = pos + item.mask.size();
-    }
-    if (last == 0) {
-      continue;
-    }
-    out.append(text, last);
-    text = std::move(out);
-  }
-  return text;
+std::vector<RestoreItem> read_restore_items(const fs::path& path) {
+  return parse_restore_items(platform::read_file(path));
 }
 
-RecordCounts count_records(const Document& document) {
-  RecordCounts counts;
-  if (const Json* l = list_member(document, "entities")) {
-    counts.entities = l->size();
-  }
-  if (const Json* l = list_member(document, "date_entities")) {
-    counts.dates = l->size();
-  }
-  if (const Json* l = list_member(document, "indirect_identifiers")) {
-    counts.indirect = l->size();
-  }
-  return counts;
+RecordCounts parse_record_counts(std::string_view bytes) {
+  const Json document = parse_object(bytes);
+  const auto length = [&document](RecordList list) -> std::size_t {
+    const Json* records = list_member(document, list);
+    return records == nullptr ? 0 : records->size();
+  };
+  return {length(RecordList::entities), length(RecordList::date_entities),
+          length(RecordList::indirect_identifiers)};
+}
+
+RecordCounts read_record_counts(const fs::path& path) {
+  return parse_record_counts(platform::read_file(path));
 }
 
 }  // namespace korvelin::workspace

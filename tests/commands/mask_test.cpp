@@ -98,8 +98,8 @@ TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
   EXPECT_GT(ui.keep_alive_calls, 5);
   EXPECT_EQ(f.entries(),
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
-  const auto doc = workspace::read_metadata_file(f.path() / "kira_metadata.json");
-  EXPECT_EQ(doc["document_id"], "KIRA");
+  EXPECT_THAT(read_file(f.path() / "kira_metadata.json"),
+              StartsWith("{\n  \"document_id\": \"KIRA\",\n"));
   const std::u32string masked = pdf::extract_pdf_text(f.path() / "kira_masked.pdf");
   EXPECT_NE(masked.find(U"[KISI_001]"), std::u32string::npos);
   EXPECT_EQ(masked.find(U"Ayşe"), std::u32string::npos);

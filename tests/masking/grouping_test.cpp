@@ -10,8 +10,6 @@
 namespace korvelin::masking {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string u8(std::u32string_view s) {
   return text::encode_utf8(s);
 }
@@ -61,36 +59,38 @@ TEST(CleanEntityText, TitlesSuffixesAndBareTitles) {
   }
 }
 
-Json group(const DraftEntities& drafts) {
-  return deterministic_grouping_to_json(drafts);
+GroupedEntities group(const DraftEntities& drafts) {
+  return group_entities(drafts);
 }
 
 DraftEntity person(std::u32string t) {
   return {std::move(t), U"KISI"};
 }
 
-// canonical value -> aliases of the person records, in order.
-std::vector<std::pair<std::string, std::vector<std::string>>> persons_of(const Json& g) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  for (const auto& rec : g["entities"]) {
-    if (rec["category"] == "KISI") {
-      out.emplace_back(rec["canonical_value"], rec["aliases"].get<std::vector<std::string>>());
-    }
-  }
-  return out;
-}
-
-std::vector<std::pair<std::string, std::vector<std::string>>> orgs_of(const Json& g) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  for (const auto& rec : g["entities"]) {
-    if (rec["category"] == "KURUM_VEYA_ADRES") {
-      out.emplace_back(rec["canonical_value"], rec["aliases"].get<std::vector<std::string>>());
-    }
-  }
-  return out;
-}
-
 using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// canonical value -> aliases of the groups of `category`, in order.
+Groups groups_of(const GroupedEntities& g, Category category) {
+  Groups out;
+  for (const auto& rec : g) {
+    if (rec.category == category) {
+      std::vector<std::string> aliases;
+      for (const auto& alias : rec.aliases) {
+        aliases.push_back(u8(alias));
+      }
+      out.emplace_back(u8(rec.canonical_value), std::move(aliases));
+    }
+  }
+  return out;
+}
+
+Groups persons_of(const GroupedEntities& g) {
+  return groups_of(g, Category::kisi);
+}
+
+Groups orgs_of(const GroupedEntities& g) {
+  return groups_of(g, Category::kurum_veya_adres);
+}
 
 struct PersonCase {
   const char* name;
@@ -143,6 +143,8 @@ TEST(Grouping, PersonPasses) {
         person(U""),
         {U"Ahmet Kaya", U"FIYAT_TEKLIFI"},
         {U"Ahmet Kaya", U"kisi"},
+        {U"Ahmet Kaya", U"KURUM_VEYA_ADRES"},
+        {U"Ahmet Kaya", U"BILINMEYEN"},
         {U"  Can Demir\n", U" KISI "}},
        {{"Can Demir", {"Can Demir"}}}},
   };
@@ -188,7 +190,7 @@ TEST(Grouping, WholeWordContainmentTreatsCombiningMarksAsNoWordCharacter) {
 }
 
 TEST(Grouping, DualCategoryTextIsGroupedInBothPlaces) {
-  const Json g = group({person(U"Ahmet Yılmaz"), {U"Ahmet Yılmaz", U"LOKASYON"}});
+  const GroupedEntities g = group({person(U"Ahmet Yılmaz"), {U"Ahmet Yılmaz", U"LOKASYON"}});
   EXPECT_EQ(persons_of(g), (Groups{{"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}));
   EXPECT_EQ(orgs_of(g), (Groups{{"Ahmet Yılmaz", {"Ahmet Yılmaz"}}}));
 }
@@ -200,28 +202,20 @@ TEST(Grouping, DatesEmailsPhonesAndOutputLayout) {
       {U"hoca@firma.com'a", U"EPOSTA"}, {U"Ayşe Kaya", U"KISI"},
       {U"Beşiktaş", U"LOKASYON"},
   };
-  const Json expected = Json::parse(R"({
-    "entities": [
-      {"category": "KISI", "canonical_value": "Ayşe Kaya", "aliases": ["Ayşe Kaya"],
-       "role": "unknown"},
-      {"category": "KURUM_VEYA_ADRES", "canonical_value": "Beşiktaş", "aliases": ["Beşiktaş"],
-       "role": "unknown"}
-    ],
-    "date_entities": [
-      {"category": "TARIH", "canonical_value": "12.03.2024",
-       "aliases": ["12.03.2024'te", "12.03.2024"]}
-    ],
-    "indirect_identifiers": [
-      {"category": "EPOSTA", "canonical_value": "ali.bey@x.com", "aliases": ["ali.bey@x.com"]},
-      {"category": "EPOSTA", "canonical_value": "hoca@firma.com", "aliases": ["hoca@firma.com'a"]},
-      {"category": "TELEFON", "canonical_value": "0532 123 45 67", "aliases": ["0532 123 45 67"]}
-    ]
-  })");
-  EXPECT_EQ(group(drafts).dump(), expected.dump());
+  // Persons, organisation groups, dates, e-mail addresses, phone numbers.
+  const GroupedEntities expected = {
+      {Category::kisi, U"Ayşe Kaya", {U"Ayşe Kaya"}},
+      {Category::kurum_veya_adres, U"Beşiktaş", {U"Beşiktaş"}},
+      {Category::tarih, U"12.03.2024", {U"12.03.2024'te", U"12.03.2024"}},
+      {Category::eposta, U"ali.bey@x.com", {U"ali.bey@x.com"}},
+      {Category::eposta, U"hoca@firma.com", {U"hoca@firma.com'a"}},
+      {Category::telefon, U"0532 123 45 67", {U"0532 123 45 67"}},
+  };
+  EXPECT_EQ(group(drafts), expected);
 }
 
-TEST(Grouping, EmptyInputGivesThreeEmptyLists) {
-  EXPECT_EQ(group({}).dump(), R"({"entities":[],"date_entities":[],"indirect_identifiers":[]})");
+TEST(Grouping, EmptyInputGivesNoGroups) {
+  EXPECT_TRUE(group({}).empty());
 }
 
 }  // namespace

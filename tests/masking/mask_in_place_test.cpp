@@ -3,18 +3,18 @@
 // expression over the whole text.
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "masking/mask_application.h"
 #include "support/random_text.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace korvelin::masking {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::string u8(std::u32string_view s) {
   return text::encode_utf8(s);
@@ -31,35 +31,41 @@ TEST(ApplyMaskingInPlace, AgreesWithRunningEveryPair) {
     return test_support::random_text(rng, alphabet, min_len, max_len);
   };
   for (int round = 0; round < 800; ++round) {
-    Json doc = Json::object();
-    doc["entities"] = Json::array();
+    // Aliases as replacement_list leaves them: stripped, blanks left out.
+    std::vector<Replacement> pairs;
+    std::string shown;
     for (int r = 0; r < 1 + round % 6; ++r) {
-      Json rec;
-      rec["mask"] = u8(U"[K_" + random_string(0, 2) + U"]");
-      rec["aliases"] = Json::array();
+      const std::u32string code = U"[K_" + random_string(0, 2) + U"]";
       for (int a = 0; a < 2; ++a) {
-        rec["aliases"].push_back(u8(random_string(1, 4)));
+        std::u32string alias = text::strip(random_string(1, 4));
+        if (!alias.empty()) {
+          shown += "(" + u8(alias) + " -> " + u8(code) + ")";
+          pairs.push_back({std::move(alias), code});
+        }
       }
-      doc["entities"].push_back(rec);
     }
     const std::u32string input = random_string(0, 200);
-    const std::string expected = u8(apply_masking_from_json_unfiltered(input, doc));
+    const std::string expected = u8(apply_replacements_unfiltered(input, pairs));
     std::u32string text = input;
-    apply_masking_in_place(text, doc);
-    ASSERT_EQ(u8(text), expected) << "round " << round << " document " << doc.dump() << " text "
+    apply_replacements_in_place(text, pairs);
+    ASSERT_EQ(u8(text), expected) << "round " << round << " pairs " << shown << " text "
                                   << u8(input);
-    ASSERT_EQ(u8(apply_masking_from_json(input, doc, 5)), expected) << "round " << round;
+    ASSERT_EQ(u8(apply_replacements(input, pairs, 5)), expected) << "round " << round;
   }
 }
 
-TEST(ApplyMaskingInPlace, LeavesTheTextAloneWhenTheDocumentIsBad) {
-  std::u32string text = U"Ahmet Yılmaz";
-  const Json doc = Json::parse(R"({"entities": [{"mask": "[KISI_001]", "aliases": [1]}]})");
-  EXPECT_THROW(apply_masking_in_place(text, doc), Error);
-  EXPECT_EQ(text, U"Ahmet Yılmaz");
-  const Json none = Json::parse(R"({"entities": []})");
-  apply_masking_in_place(text, none);
-  EXPECT_EQ(text, U"Ahmet Yılmaz");
+TEST(ApplyMaskingInPlace, GivesTheResultOfApplyMasking) {
+  const MetadataDocument doc{"X",
+                             {{Category::eposta, 1, U"a@b.co", {U"a@b.co"}},
+                              {Category::kisi, 1, U"Ahmet Yılmaz", {U"Ahmet Yılmaz", U"Ahmet"}}}};
+  const std::u32string input = U"Ahmet Yılmaz'a a@b.co'dan Ahmet yazdı";
+  std::u32string text = input;
+  apply_masking_in_place(text, doc);
+  EXPECT_EQ(u8(text), "[KISI_001] [EPOSTA_001] [KISI_001] yazdı");
+  EXPECT_EQ(text, apply_masking(input, doc));
+  // Without records the text stays as it is.
+  apply_masking_in_place(text, MetadataDocument{"X", {}});
+  EXPECT_EQ(u8(text), "[KISI_001] [EPOSTA_001] [KISI_001] yazdı");
 }
 
 }  // namespace

@@ -7,3 +7,6 @@ korvelin_add_test(masking_apply_test
 korvelin_add_test(masking_pipeline_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pipeline_test.cpp
   DEPS korvelin_masking korvelin_metadata)
+korvelin_add_test(masking_restoring_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/restoring_test.cpp
+  DEPS korvelin_masking)

@@ -1,5 +1,5 @@
 // The chain of the mask command without PDFs: drafts -> groups -> document ->
-// file -> read back -> masked text, and the codes put back again.
+// file and masked text, and the codes put back from the file again.
 #include <filesystem>
 #include <string>
 
@@ -7,6 +7,7 @@
 
 #include "masking/grouping.h"
 #include "masking/mask_application.h"
+#include "masking/restoring.h"
 #include "text/utf8.h"
 #include "workspace/metadata.h"
 
@@ -32,31 +33,28 @@ TEST(MaskingPipeline, DraftsToMaskedTextWithTurkishSuffixes) {
       {U"Ayşe Öztürk'ten", U"KISI"},
   };
 
-  const auto groups = masking::deterministic_grouping_to_json(drafts);
+  const auto groups = masking::group_entities(drafts);
   const auto doc = workspace::format_and_assign_ids(
       groups, workspace::derive_document_id("/belgeler/Dilekçe Öztürk.pdf"));
-  EXPECT_EQ(doc["document_id"], "DILEK_E__ZT_RK");
+  EXPECT_EQ(doc.document_id, "DILEK_E__ZT_RK");
 
   const fs::path dir = fs::path(KORVELIN_BINARY_DIR) / "test_tmp" / "pipeline";
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path json_path = dir / "Dilekçe Öztürk_metadata.json";
   workspace::write_metadata_file(json_path, doc);
-  const auto read_back = workspace::read_metadata_file(json_path);
-  EXPECT_EQ(read_back, doc);
-
-  const std::u32string masked = masking::apply_masking_from_json(text, read_back);
+  const std::u32string masked = masking::apply_masking(text, doc);
   EXPECT_EQ(text::encode_utf8(masked),
             "Sayın [KISI_001] dilekçesi [TARIH_001] [KURUM_VEYA_ADRES_001] verildi.\n"
             "[KISI_001] [EPOSTA_001] ya da [TELEFON_001] ulaşılabilir.\n"
             "[KISI_001], [KURUM_VEYA_ADRES_002] oturuyor. [KISI_001] haber var.");
 
-  const auto restored = workspace::restore_text(masked, workspace::restore_items(read_back));
+  const auto restored = masking::restore_text(masked, workspace::read_restore_items(json_path));
   EXPECT_EQ(text::encode_utf8(restored),
             "Sayın Ayşe Öztürk dilekçesi 12.03.2024 Çağlayan Adliyesi verildi.\n"
             "Ayşe Öztürk ayse.ozturk@firma.com.tr ya da 0532 123 45 67 ulaşılabilir.\n"
             "Ayşe Öztürk, Ankara oturuyor. Ayşe Öztürk haber var.");
-  const auto counts = workspace::count_records(read_back);
+  const auto counts = workspace::read_record_counts(json_path);
   EXPECT_EQ(counts.entities, 3u);
   EXPECT_EQ(counts.dates, 1u);
   EXPECT_EQ(counts.indirect, 2u);

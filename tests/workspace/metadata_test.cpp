@@ -11,8 +11,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/error.h"
+#include "core/mask_code.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -40,38 +42,33 @@ TEST(DeriveDocumentId, Examples) {
   }
 }
 
-// Grouped lists as grouping makes them, plus a record without any member and
-// a category in lower case.
-Json sample_groups() {
-  return Json::parse(R"({
-    "entities": [
-      {"category": "kisi", "canonical_value": "Ayşe Öztürk",
-       "aliases": ["Ayşe Öztürk", "Ayşe Öztürk'ün", "AYŞE\nÖZTÜRK"], "role": "unknown"},
-      {"category": "KURUM_VEYA_ADRES", "canonical_value": "Çağlayan Adliyesi \"Ek Bina\"",
-       "aliases": ["Çağlayan Adliyesi \"Ek Bina\"", "C:\\Belgeler/İstanbul"], "role": "unknown"},
-      {}
-    ],
-    "date_entities": [
-      {"category": "TARIH", "canonical_value": "12.03.2024", "aliases": ["12.03.2024'te", "tab\there"]}
-    ],
-    "indirect_identifiers": [
-      {"category": "EPOSTA", "canonical_value": "ali.bey@x.com", "aliases": ["ali.bey@x.com"]},
-      {"category": "TELEFON", "canonical_value": "0532 123 45 67",
-       "aliases": ["ctl\u0001\u001f\b\f\r\u007f\u2028\u2029 📄 ığüşöçİĞÜŞÖÇ /"]}
-    ]
-  })");
+// Groups as grouping makes them, plus a record of the category for groups
+// without one, with a date first: numbering and writing go list by list.
+GroupedEntities sample_groups() {
+  return {
+      {Category::tarih, U"12.03.2024", {U"12.03.2024'te", U"tab\there"}},
+      {Category::kisi, U"Ayşe Öztürk", {U"Ayşe Öztürk", U"Ayşe Öztürk'ün", U"AYŞE\nÖZTÜRK"}},
+      {Category::kurum_veya_adres,
+       U"Çağlayan Adliyesi \"Ek Bina\"",
+       {U"Çağlayan Adliyesi \"Ek Bina\"", U"C:\\Belgeler/İstanbul"}},
+      {Category::bilinmeyen, U"", {}},
+      {Category::eposta, U"ali.bey@x.com", {U"ali.bey@x.com"}},
+      {Category::telefon,
+       U"0532 123 45 67",
+       {U"ctl\x01\x1f\b\f\r\x7f\u2028\u2029 📄 ığüşöçİĞÜŞÖÇ /"}},
+  };
 }
 
 const fs::path kGolden =
     fs::path(KORVELIN_SOURCE_DIR) / "tests/fixtures/golden/metadata_turkish.json";
 
 TEST(SerializeMetadata, MatchesGoldenFileByteForByte) {
-  const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
+  const MetadataDocument doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   EXPECT_EQ(serialize_metadata(doc, "\n"), read_file(kGolden));
 }
 
 TEST(SerializeMetadata, WindowsLineEndsOnlyBetweenLines) {
-  const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
+  const MetadataDocument doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   std::string expected;
   for (char c : read_file(kGolden)) {
     if (c == '\n') {
@@ -84,7 +81,7 @@ TEST(SerializeMetadata, WindowsLineEndsOnlyBetweenLines) {
 }
 
 TEST(SerializeMetadata, EmptyDocumentIsEightLines) {
-  const Document doc = format_and_assign_ids(Json::object(), "RAPOR");
+  const MetadataDocument doc = format_and_assign_ids({}, "RAPOR");
   EXPECT_EQ(serialize_metadata(doc, "\n"),
             "{\n"
             "  \"document_id\": \"RAPOR\",\n"
@@ -97,35 +94,48 @@ TEST(SerializeMetadata, EmptyDocumentIsEightLines) {
 }
 
 TEST(FormatAndAssignIds, NumbersPerCategoryAcrossTheDocument) {
-  Json groups = Json::parse(R"({"entities": [], "indirect_identifiers": [
-      {"category": "EPOSTA", "canonical_value": "a@b.co", "aliases": ["a@b.co"]},
-      {"category": "TELEFON", "canonical_value": "05321234567", "aliases": ["05321234567"]},
-      {"category": "TELEFON", "canonical_value": "05321234568", "aliases": ["05321234568"]},
-      {"category": "TARIH", "canonical_value": "1 Ocak", "aliases": []}
-    ], "date_entities": [{"category": "TARIH", "canonical_value": "2 Ocak", "aliases": []}]})");
+  GroupedEntities groups = {
+      {Category::eposta, U"a@b.co", {U"a@b.co"}},
+      {Category::telefon, U"05321234567", {U"05321234567"}},
+      {Category::tarih, U"1 Ocak", {}},
+      {Category::telefon, U"05321234568", {U"05321234568"}},
+      {Category::eposta, U"c@d.co", {}},
+  };
   for (int i = 0; i < 1000; ++i) {
-    groups["entities"].push_back(
-        {{"category", "KISI"}, {"canonical_value", "x"}, {"aliases", {"x"}}});
+    groups.push_back({Category::kisi, U"x", {U"x"}});
   }
-  const Document doc = format_and_assign_ids(groups, "D");
-  const auto& persons = doc["entities"];
+  groups.push_back({Category::kurum_veya_adres, U"Kurum", {U"Kurum"}});
+  const MetadataDocument doc = format_and_assign_ids(groups, "D");
+  ASSERT_EQ(doc.records.size(), groups.size());
+  // The records stand list by list: persons and the organisation group,
+  // the date, then the indirect identifiers in their order.
+  const std::vector<std::string> expected_masks = {
+      "[KISI_001]",  "[KISI_042]",   "[KISI_1000]",   "[KURUM_VEYA_ADRES_001]",
+      "[TARIH_001]", "[EPOSTA_001]", "[TELEFON_001]", "[TELEFON_002]",
+      "[EPOSTA_002]"};
+  std::vector<std::string> masks;
+  for (std::size_t i : {0, 41, 999, 1000, 1001, 1002, 1003, 1004, 1005}) {
+    masks.push_back(text::encode_utf8(mask_code_text(doc.records[i].code())));
+  }
+  EXPECT_EQ(masks, expected_masks);
+  EXPECT_EQ(doc.records[1005].canonical_value, U"c@d.co");
+
+  // The identifiers and members as written.
+  const Json written = Json::parse(serialize_metadata(doc, "\n"));
+  const auto& persons = written["entities"];
   EXPECT_EQ(persons[0]["entity_id"], "PERSON_001");
-  EXPECT_EQ(persons[0]["mask"], "[KISI_001]");
   EXPECT_EQ(persons[41]["entity_id"], "PERSON_042");
   EXPECT_EQ(persons[999]["entity_id"], "PERSON_1000");
   EXPECT_EQ(persons[999]["mask"], "[KISI_1000]");
-  // Lists are walked entities, date_entities, indirect_identifiers, and the
-  // TARIH counter goes on in the list where a hand-made record put it.
-  EXPECT_EQ(doc["date_entities"][0]["mask"], "[TARIH_001]");
-  const auto& indirect = doc["indirect_identifiers"];
+  EXPECT_EQ(persons[1000]["entity_id"], "KURUM_VEYA_ADRES_001");
+  EXPECT_EQ(written["date_entities"][0]["entity_id"], "DATE_001");
+  const auto& indirect = written["indirect_identifiers"];
   EXPECT_EQ(indirect[0]["entity_id"], "INDIRECT_001");
-  EXPECT_EQ(indirect[0]["mask"], "[EPOSTA_001]");
-  EXPECT_EQ(indirect[1]["entity_id"], "INDIRECT_001");
-  EXPECT_EQ(indirect[1]["mask"], "[TELEFON_001]");
-  EXPECT_EQ(indirect[2]["mask"], "[TELEFON_002]");
+  EXPECT_EQ(indirect[1]["entity_id"], "INDIRECT_001");  // e-mail and phone count apart
+  EXPECT_EQ(indirect[2]["entity_id"], "INDIRECT_002");
   EXPECT_EQ(indirect[3]["entity_id"], "INDIRECT_002");
-  EXPECT_EQ(indirect[3]["mask"], "[TARIH_002]");
-  EXPECT_EQ(indirect[3]["value"], "1 Ocak");
+  EXPECT_EQ(indirect[3]["mask"], "[EPOSTA_002]");
+  EXPECT_EQ(indirect[3]["value"], "c@d.co");
   EXPECT_FALSE(indirect[3].contains("canonical_value"));
 }
 
@@ -134,7 +144,7 @@ TEST(WriteMetadataFile, PrivateModeWholeFileNoLeftovers) {
   const fs::path target = dir.path() / "rapor_metadata.json";
   write_file(target, "old");
   fs::permissions(target, fs::perms(0644));
-  const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
+  const MetadataDocument doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   write_metadata_file(target, doc);
   EXPECT_EQ(read_file(target), read_file(kGolden));
   struct stat st {};
@@ -181,12 +191,23 @@ TEST(StagedFile, MissingFolderIsAnOsError) {
   }
 }
 
-TEST(ReadMetadataFile, RoundTripAndRejections) {
+TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
   TempDir dir("read");
   const fs::path target = dir.path() / "x_metadata.json";
-  const Document doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
+  const MetadataDocument doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   write_metadata_file(target, doc);
-  EXPECT_EQ(read_metadata_file(target), doc);
+  const std::vector<RestoreItem> expected_items = {
+      {U"[KISI_001]", U"Ayşe Öztürk"},
+      {U"[KURUM_VEYA_ADRES_001]", U"Çağlayan Adliyesi \"Ek Bina\""},
+      {U"[TARIH_001]", U"12.03.2024"},
+      {U"[EPOSTA_001]", U"ali.bey@x.com"},
+      {U"[TELEFON_001]", U"0532 123 45 67"},
+  };
+  EXPECT_EQ(read_restore_items(target), expected_items);
+  const RecordCounts counts = read_record_counts(target);
+  EXPECT_EQ(counts.entities, 3u);
+  EXPECT_EQ(counts.dates, 1u);
+  EXPECT_EQ(counts.indirect, 2u);
 
   const std::vector<std::pair<std::string, std::string>> bad = {
       {"\xEF\xBB\xBF{}", "JSONDecodeError"},
@@ -200,24 +221,36 @@ TEST(ReadMetadataFile, RoundTripAndRejections) {
   };
   for (const auto& [bytes, kind] : bad) {
     write_file(target, bytes);
-    try {
-      (void)read_metadata_file(target);
-      ADD_FAILURE() << bytes;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), kind) << bytes << ": " << e.what();
+    for (int reader = 0; reader < 2; ++reader) {
+      try {
+        if (reader == 0) {
+          (void)read_restore_items(target);
+        } else {
+          (void)read_record_counts(target);
+        }
+        ADD_FAILURE() << bytes;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), kind) << bytes << ": " << e.what();
+      }
     }
   }
-  try {
-    (void)read_metadata_file(dir.path() / "missing.json");
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), "OSError");
+  for (int reader = 0; reader < 2; ++reader) {
+    try {
+      if (reader == 0) {
+        (void)read_restore_items(dir.path() / "missing.json");
+      } else {
+        (void)read_record_counts(dir.path() / "missing.json");
+      }
+      ADD_FAILURE();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), "OSError");
+    }
   }
 }
 
 std::vector<std::pair<std::string, std::string>> restore_of(const std::string& json) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& item : restore_items(parse_metadata(json))) {
+  for (const auto& item : parse_restore_items(json)) {
     out.emplace_back(text::encode_utf8(item.mask), text::encode_utf8(item.value));
   }
   return out;
@@ -252,38 +285,39 @@ TEST(RestoreItems, ValueRulesAndSkips) {
   EXPECT_TRUE(restore_of(R"({"document_id": "X"})").empty());
 }
 
-TEST(RestoreText, ReplacesCodesInItemOrder) {
-  const std::vector<RestoreItem> items = {
-      {U"[KISI_001]", U"Ayşe [KISI_002]"}, {U"[KISI_002]", U"Can"}, {U"[KISI_001]", U"ikinci"}};
-  EXPECT_EQ(text::encode_utf8(restore_text(U"[KISI_001]'e [KISI_001] [KISI_003]", items)),
-            "Ayşe Can'e Ayşe Can [KISI_003]");
-}
-
 TEST(CountRecords, CountsAndDamagedLists) {
-  const auto c = count_records(parse_metadata(
-      R"({"entities": [{}, {}, 1], "date_entities": [], "indirect_identifiers": [{}]})"));
+  const auto c = parse_record_counts(
+      R"({"entities": [{}, {}, 1], "date_entities": [], "indirect_identifiers": [{}]})");
   EXPECT_EQ(c.entities, 3u);
   EXPECT_EQ(c.dates, 0u);
   EXPECT_EQ(c.indirect, 1u);
   EXPECT_EQ(c.total(), 4u);
-  EXPECT_EQ(count_records(parse_metadata("{}")).total(), 0u);
+  EXPECT_EQ(parse_record_counts("{}").total(), 0u);
   for (const char* bad :
        {R"({"entities": null})", R"({"date_entities": 3})", R"({"indirect_identifiers": true})",
         R"({"entities": "abc"})", R"({"entities": {}})"}) {
-    EXPECT_THROW(
-        {
-          try {
-            (void)count_records(parse_metadata(bad));
-          } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), "MetadataFormatError");
-            throw;
-          }
-        },
-        Error)
-        << bad;
+    for (int reader = 0; reader < 2; ++reader) {
+      try {
+        if (reader == 0) {
+          (void)parse_record_counts(bad);
+        } else {
+          (void)parse_restore_items(bad);
+        }
+        ADD_FAILURE() << bad;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), "MetadataFormatError") << bad;
+      }
+    }
   }
-  EXPECT_THROW((void)restore_items(parse_metadata(R"({"entities": [3]})")), Error);
-  EXPECT_THROW((void)restore_items(parse_metadata(R"({"date_entities": {}})")), Error);
+  for (const char* bad : {R"({"entities": [3]})", R"({"date_entities": [{}, "x"]})"}) {
+    try {
+      (void)parse_restore_items(bad);
+      ADD_FAILURE() << bad;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), "MetadataFormatError") << bad;
+      EXPECT_NE(std::string(e.what()).find("] is not an object"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,11 +15,12 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using korvelin::Category;
+using korvelin::MetadataDocument;
 
 struct Fixture {
   std::u32string text;
-  Json document;
+  MetadataDocument document;
 };
 
 const std::vector<std::string> kFirst = {"Ahmet", "Ayşe",   "Mehmet",  "Fatma",  "Mustafa", "Emine",
@@ -39,8 +41,7 @@ Fixture make_fixture() {
   };
   // 2,000 aliases over 800 records; the first 20 records (50 aliases) are
   // written into the text, the rest are names that never occur.
-  Json doc;
-  doc["entities"] = Json::array();
+  MetadataDocument doc{"BENCH", {}};
   std::vector<std::string> present;
   int aliases = 0;
   for (int r = 0; aliases < 2000; ++r) {
@@ -51,20 +52,18 @@ Fixture make_fixture() {
     if (r % 2 == 1) {
       forms.pop_back();
     }
-    Json rec;
-    rec["mask"] = "[KISI_" + std::to_string(r + 1) + "]";
-    rec["aliases"] = Json::array();
+    korvelin::NumberedRecord rec{Category::kisi, static_cast<std::size_t>(r + 1), {}, {}};
     for (const auto& f : forms) {
       if (aliases == 2000) {
         break;
       }
-      rec["aliases"].push_back(f);
+      rec.aliases.push_back(korvelin::text::decode_utf8(f));
       ++aliases;
       if (r < 20) {
         present.push_back(f);
       }
     }
-    doc["entities"].push_back(rec);
+    doc.records.push_back(std::move(rec));
   }
   std::string text;
   while (text.size() < 1'000'000) {
@@ -82,8 +81,9 @@ Fixture make_fixture() {
 const Fixture& fixture() {
   static const Fixture f = [] {
     Fixture fx = make_fixture();
-    const auto fast = korvelin::masking::apply_masking_from_json(fx.text, fx.document);
-    const auto plain = korvelin::masking::apply_masking_from_json_unfiltered(fx.text, fx.document);
+    const auto fast = korvelin::masking::apply_masking(fx.text, fx.document);
+    const auto plain = korvelin::masking::apply_replacements_unfiltered(
+        fx.text, korvelin::masking::replacement_list(fx.document));
     if (fast != plain || fast == fx.text) {
       std::fprintf(stderr, "masking results differ (or nothing was masked)\n");
       std::abort();
@@ -96,7 +96,7 @@ const Fixture& fixture() {
 void BM_MaskSkippingAbsentAliases(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(korvelin::masking::apply_masking_from_json(f.text, f.document));
+    benchmark::DoNotOptimize(korvelin::masking::apply_masking(f.text, f.document));
   }
   state.counters["code_points"] = static_cast<double>(f.text.size());
 }
@@ -104,8 +104,8 @@ void BM_MaskSkippingAbsentAliases(benchmark::State& state) {
 void BM_MaskRunningEveryPair(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        korvelin::masking::apply_masking_from_json_unfiltered(f.text, f.document));
+    benchmark::DoNotOptimize(korvelin::masking::apply_replacements_unfiltered(
+        f.text, korvelin::masking::replacement_list(f.document)));
   }
 }
 
