@@ -8,7 +8,6 @@
 #include "core/error.h"
 #include "detect/patterns.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
 
 namespace korvelin::detect {
 namespace {
@@ -148,7 +147,7 @@ std::vector<Encoding> split_into_windows(std::u32string_view chunk, Encoding who
 
 std::vector<EntitySpan> collect_entity_spans(
     const std::vector<std::pair<std::size_t, std::size_t>>& offsets,
-    const std::vector<std::size_t>& classes, const nlohmann::json& id2label) {
+    const std::vector<std::size_t>& classes, const LabelTable& id2label) {
   std::vector<EntitySpan> spans;
   // The type of each class seen so far; nullopt for "O" and missing entries.
   std::unordered_map<std::size_t, std::optional<std::u32string>> types;
@@ -159,17 +158,17 @@ std::vector<EntitySpan> collect_entity_spans(
       continue;
     auto known = types.find(classes[i]);
     if (known == types.end()) {
-      if (!id2label.is_object()) {
+      if (!id2label.is_object) {
         throw Error("TypeError", "id2label in config.json is not a JSON object");
       }
       std::optional<std::u32string> type;
-      const auto entry = id2label.find(std::to_string(classes[i]));
-      if (entry != id2label.end()) {
-        if (!entry->is_string()) {
+      const auto entry = id2label.labels.find(std::to_string(classes[i]));
+      if (entry != id2label.labels.end()) {
+        if (!entry->second) {
           throw Error("TypeError", "the label of class " + std::to_string(classes[i]) +
                                        " in id2label is not a text");
         }
-        const std::u32string label = text::decode_utf8(entry->get_ref<const std::string&>());
+        const std::u32string& label = *entry->second;
         if (label != U"O")
           type = label.size() > 2 ? label.substr(2) : std::u32string();
       }
@@ -224,7 +223,7 @@ struct StreamedDrafts::State {
 };
 
 StreamedDrafts::StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer,
-                               const nlohmann::json& id2label, std::function<void()> between_chunks)
+                               const LabelTable& id2label, std::function<void()> between_chunks)
     : session_(session),
       tokenizer_(tokenizer),
       id2label_(id2label),
@@ -298,7 +297,7 @@ void StreamedDrafts::classify(std::u32string chunk) {
 }
 
 DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
-                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
+                                      const Tokenizer& tokenizer, const LabelTable& id2label,
                                       const std::function<void()>& between_chunks) {
   StreamedDrafts streamed(session, tokenizer, id2label, between_chunks);
   // Whole paragraphs only: finish() reads the last one from the text.

@@ -11,9 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/draft_entity.h"
+#include "detect/label_table.h"
 #include "detect/onnx_runtime.h"
 #include "detect/tokenizer.h"
 
@@ -70,11 +69,11 @@ struct EntitySpan {
 // type that starts at most 2 code points after that span's end extends it;
 // anything else opens a new span. Classes without an entry in `id2label`
 // count as "O". Throws korvelin::Error{"TypeError", ...} at the first
-// position looked up when `id2label` is not an object or a label is not a
-// text.
+// position looked up when `id2label` is not an object, or when the label
+// looked up is not a text.
 std::vector<EntitySpan> collect_entity_spans(
     const std::vector<std::pair<std::size_t, std::size_t>>& offsets,
-    const std::vector<std::size_t>& classes, const nlohmann::json& id2label);
+    const std::vector<std::size_t>& classes, const LabelTable& id2label);
 
 // PER -> "KISI", ORG -> "KURUM", LOC -> "LOKASYON"; any other type is its
 // own category code.
@@ -89,7 +88,7 @@ std::u32string label_map(std::u32string_view type);
 // tokenizer, the session or the label table propagate; nothing partial is
 // returned.
 DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
-                                      const Tokenizer& tokenizer, const nlohmann::json& id2label,
+                                      const Tokenizer& tokenizer, const LabelTable& id2label,
                                       const std::function<void()>& between_chunks = {});
 
 // get_draft_entities_onnx over a text that arrives in parts (the pages of a
@@ -100,8 +99,8 @@ DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession
 // failure leaves the object unusable.
 class StreamedDrafts {
  public:
-  StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer,
-                 const nlohmann::json& id2label, std::function<void()> between_chunks = {});
+  StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer, const LabelTable& id2label,
+                 std::function<void()> between_chunks = {});
   // `more` continues the text added so far; every chunk that it completes
   // is classified now.
   void add_text(std::u32string_view more);
@@ -118,7 +117,7 @@ class StreamedDrafts {
 
   InferenceSession& session_;
   const Tokenizer& tokenizer_;
-  const nlohmann::json& id2label_;
+  const LabelTable& id2label_;
   std::function<void()> between_chunks_;
   ChunkBuilder chunks_;
   std::u32string partial_;  // the paragraph that no line feed has ended yet

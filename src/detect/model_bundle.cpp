@@ -2,8 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "core/error.h"
 #include "text/utf8.h"
@@ -23,7 +26,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-nlohmann::json read_id2label(const std::filesystem::path& config_path) {
+LabelTable read_id2label(const std::filesystem::path& config_path) {
   const std::string bytes = read_file(config_path);
   // A byte-order mark is not JSON; the parser below would skip it.
   if (bytes.starts_with("\xEF\xBB\xBF")) {
@@ -43,8 +46,21 @@ nlohmann::json read_id2label(const std::filesystem::path& config_path) {
   if (!config.is_object()) {
     throw Error("TypeError", config_path.string() + ": the top level is not a JSON object");
   }
+  LabelTable table;
   const auto member = config.find("id2label");
-  return member != config.end() ? *member : nlohmann::json::object();
+  if (member == config.end()) {
+    return table;
+  }
+  table.is_object = member->is_object();
+  if (table.is_object) {
+    for (const auto& [id, label] : member->items()) {
+      table.labels.emplace(
+          id, label.is_string()
+                  ? std::optional(text::decode_utf8(label.get_ref<const std::string&>()))
+                  : std::nullopt);
+    }
+  }
+  return table;
 }
 
 ModelBundle load_model_bundle(const std::filesystem::path& resource_dir) {

@@ -3,8 +3,7 @@
 // anew by every mask command and dropped with it.
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
+#include "detect/label_table.h"
 #include "detect/onnx_runtime.h"
 #include "detect/tokenizer.h"
 
@@ -16,10 +15,8 @@ inline constexpr const char* kModelFolderName = "benim_modelim";
 struct ModelBundle {
   Tokenizer tokenizer;
   InferenceSession session;
-  // The `id2label` member of config.json as it stands (an empty object when
-  // absent). A value that is not an object is kept: classification fails on
-  // it at the first position it looks up.
-  nlohmann::json id2label;
+  // The `id2label` member of config.json (an empty table when absent).
+  LabelTable id2label;
 };
 
 // Reads resource_dir/benim_modelim: tokenizer.json first, then the runtime
@@ -32,6 +29,6 @@ ModelBundle load_model_bundle(const std::filesystem::path& resource_dir);
 // The `id2label` member of a config.json: strict UTF-8 without a byte-order
 // mark, a JSON object at the top level. Throws korvelin::Error
 // ("FileNotFoundError", "Utf8Error", "JsonParseError" or "TypeError").
-nlohmann::json read_id2label(const std::filesystem::path& config_path);
+LabelTable read_id2label(const std::filesystem::path& config_path);
 
 }  // namespace korvelin::detect

@@ -181,8 +181,8 @@ TEST(SplitIntoWindows, SurvivesATokenThatAloneExceedsTheLimit) {
     EXPECT_EQ(w.ids.size(), 4u);
 }
 
-nlohmann::json labels() {
-  return {{"0", "O"}, {"1", "B-PER"}, {"2", "I-PER"}, {"3", "B-LOC"}, {"5", "X"}};
+LabelTable labels() {
+  return {true, {{"0", U"O"}, {"1", U"B-PER"}, {"2", U"I-PER"}, {"3", U"B-LOC"}, {"5", U"X"}}};
 }
 
 TEST(CollectEntitySpans, FollowsTheMergingRules) {
@@ -220,13 +220,15 @@ TEST(CollectEntitySpans, FollowsTheMergingRules) {
 }
 
 TEST(CollectEntitySpans, ALabelTableThatIsNoObjectFailsAtTheFirstLookup) {
-  const nlohmann::json list = nlohmann::json::array({"O", "B-PER"});
+  const LabelTable list{false, {}};
   EXPECT_TRUE(collect_entity_spans({{0, 0}, {0, 0}}, {1, 1}, list).empty());
-  for (const nlohmann::json& bad :
-       {list, nlohmann::json(nullptr), nlohmann::json("O"), nlohmann::json{{"1", 7}}}) {
+  // A label that is not a text fails when it is looked up, not before.
+  const LabelTable number_label{true, {{"0", U"O"}, {"1", std::nullopt}}};
+  EXPECT_TRUE(collect_entity_spans({{0, 3}}, {0}, number_label).empty());
+  for (const LabelTable& bad : {list, number_label}) {
     try {
       collect_entity_spans({{0, 0}, {0, 3}}, {0, 1}, bad);
-      ADD_FAILURE() << bad.dump();
+      ADD_FAILURE();
     } catch (const Error& e) {
       EXPECT_EQ(e.kind(), "TypeError");
     }

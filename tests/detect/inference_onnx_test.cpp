@@ -149,14 +149,14 @@ TEST_F(Classification, ClassifiesLongChunksInWindowsOfAtMost512Positions) {
 }
 
 TEST_F(Classification, ALabelTableThatIsNoObjectFailsAtTheFirstClassifiedPosition) {
-  const nlohmann::json list = nlohmann::json::array({"O", "B-PER"});
+  const LabelTable list{false, {}};
   EXPECT_TRUE(
       get_draft_entities_onnx(U"\n \n", bundle_->session, bundle_->tokenizer, list).empty());
   EXPECT_THROW(get_draft_entities_onnx(U"Ali", bundle_->session, bundle_->tokenizer, list), Error);
   // Without any label every position is "O".
-  EXPECT_TRUE(get_draft_entities_onnx(U"Ali Veli", bundle_->session, bundle_->tokenizer,
-                                      nlohmann::json::object())
-                  .empty());
+  EXPECT_TRUE(
+      get_draft_entities_onnx(U"Ali Veli", bundle_->session, bundle_->tokenizer, LabelTable{})
+          .empty());
 }
 
 TEST_F(Classification, PatternDraftsFollowTheModelDrafts) {
@@ -255,9 +255,14 @@ TEST(InferenceSession, AModelThatRejectsTheInputsFailsTheClassification) {
 TEST(LoadModelBundle, ReadsTheLabelTableOrNone) {
   ResourceDir dir;
   dir.with_model().with_runtime();
-  EXPECT_EQ(load_model_bundle(dir.root()).id2label.at("1"), "B-PER");
-  EXPECT_EQ(read_id2label(kFixtures / "configs/no_id2label.json"), nlohmann::json::object());
-  EXPECT_TRUE(read_id2label(kFixtures / "configs/id2label_list.json").is_array());
+  EXPECT_EQ(load_model_bundle(dir.root()).id2label.labels.at("1"), U"B-PER");
+  EXPECT_EQ(read_id2label(kFixtures / "configs/no_id2label.json"), LabelTable{});
+  EXPECT_EQ(read_id2label(kFixtures / "configs/id2label_list.json"), (LabelTable{false, {}}));
+  // Labels that are no text are kept as such; classification reports them.
+  dir.write(dir.root() / "odd.json", R"({"id2label": {"0": "O", "1": 7, "2": null, "3": "İ"}})");
+  EXPECT_EQ(
+      read_id2label(dir.root() / "odd.json"),
+      (LabelTable{true, {{"0", U"O"}, {"1", std::nullopt}, {"2", std::nullopt}, {"3", U"İ"}}}));
 }
 
 TEST(LoadModelBundle, ReportsEachBrokenFileWithItsComponentsError) {

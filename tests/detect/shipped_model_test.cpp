@@ -69,9 +69,15 @@ TEST(ShippedModelFolder, IsSmallAndLabelsAreTheSevenBioLabels) {
   for (const auto& f : fs::directory_iterator(kShipped))
     bytes += f.file_size();
   EXPECT_LE(bytes, 30u * 1000 * 1000);
-  const nlohmann::json id2label = read_id2label(kShipped / "config.json");
-  EXPECT_EQ(id2label, nlohmann::json::parse(R"({"0":"O","1":"B-PER","2":"I-PER","3":"B-ORG",
-                                                "4":"I-ORG","5":"B-LOC","6":"I-LOC"})"));
+  const LabelTable expected{true,
+                            {{"0", U"O"},
+                             {"1", U"B-PER"},
+                             {"2", U"I-PER"},
+                             {"3", U"B-ORG"},
+                             {"4", U"I-ORG"},
+                             {"5", U"B-LOC"},
+                             {"6", U"I-LOC"}}};
+  EXPECT_EQ(read_id2label(kShipped / "config.json"), expected);
 }
 
 // A resource directory holding the shipped model folder and the runtime from the build.
