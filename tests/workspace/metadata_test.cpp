@@ -191,6 +191,17 @@ TEST(StagedFile, MissingFolderIsAnOsError) {
   }
 }
 
+// The kind of the korvelin::Error that `read` throws; "" when it throws none.
+template <typename Read>
+std::string kind_thrown(Read&& read) {
+  try {
+    read();
+  } catch (const Error& e) {
+    return e.kind();
+  }
+  return "";
+}
+
 TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
   TempDir dir("read");
   const fs::path target = dir.path() / "x_metadata.json";
@@ -221,31 +232,12 @@ TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
   };
   for (const auto& [bytes, kind] : bad) {
     write_file(target, bytes);
-    for (int reader = 0; reader < 2; ++reader) {
-      try {
-        if (reader == 0) {
-          (void)read_restore_items(target);
-        } else {
-          (void)read_record_counts(target);
-        }
-        ADD_FAILURE() << bytes;
-      } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), kind) << bytes << ": " << e.what();
-      }
-    }
+    EXPECT_EQ(kind_thrown([&] { (void)read_restore_items(target); }), kind) << bytes;
+    EXPECT_EQ(kind_thrown([&] { (void)read_record_counts(target); }), kind) << bytes;
   }
-  for (int reader = 0; reader < 2; ++reader) {
-    try {
-      if (reader == 0) {
-        (void)read_restore_items(dir.path() / "missing.json");
-      } else {
-        (void)read_record_counts(dir.path() / "missing.json");
-      }
-      ADD_FAILURE();
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "OSError");
-    }
-  }
+  const fs::path missing = dir.path() / "missing.json";
+  EXPECT_EQ(kind_thrown([&] { (void)read_restore_items(missing); }), "OSError");
+  EXPECT_EQ(kind_thrown([&] { (void)read_record_counts(missing); }), "OSError");
 }
 
 std::vector<std::pair<std::string, std::string>> restore_of(const std::string& json) {
@@ -296,27 +288,17 @@ TEST(CountRecords, CountsAndDamagedLists) {
   for (const char* bad :
        {R"({"entities": null})", R"({"date_entities": 3})", R"({"indirect_identifiers": true})",
         R"({"entities": "abc"})", R"({"entities": {}})"}) {
-    for (int reader = 0; reader < 2; ++reader) {
-      try {
-        if (reader == 0) {
-          (void)parse_record_counts(bad);
-        } else {
-          (void)parse_restore_items(bad);
-        }
-        ADD_FAILURE() << bad;
-      } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "MetadataFormatError") << bad;
-      }
-    }
+    EXPECT_EQ(kind_thrown([&] { (void)parse_record_counts(bad); }), "MetadataFormatError") << bad;
+    EXPECT_EQ(kind_thrown([&] { (void)parse_restore_items(bad); }), "MetadataFormatError") << bad;
   }
+  // Restoring reads the records too; the count does not.
   for (const char* bad : {R"({"entities": [3]})", R"({"date_entities": [{}, "x"]})"}) {
-    try {
-      (void)parse_restore_items(bad);
-      ADD_FAILURE() << bad;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "MetadataFormatError") << bad;
-      EXPECT_NE(std::string(e.what()).find("] is not an object"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(kind_thrown([&] { (void)parse_restore_items(bad); }), "MetadataFormatError") << bad;
+  }
+  try {
+    (void)parse_restore_items(R"({"date_entities": [{}, "x"]})");
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "metadata document: date_entities[1] is not an object");
   }
 }
 
