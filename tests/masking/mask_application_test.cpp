@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/random_pairs.h"
 #include "support/random_text.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -140,23 +141,6 @@ TEST(ApplyMasking, NewOccurrenceAcrossAPlacedCodeIsStillMasked) {
   }
 }
 
-// Pairs from aliases as replacement_list makes them: stripped, blanks left out.
-void add_pair(std::vector<Replacement>& pairs, const std::u32string& alias,
-              const std::u32string& code) {
-  std::u32string stripped = text::strip(alias);
-  if (!stripped.empty()) {
-    pairs.push_back({std::move(stripped), code});
-  }
-}
-
-std::string dump(const std::vector<Replacement>& pairs) {
-  std::string out;
-  for (const auto& p : pairs) {
-    out += "(" + u8(p.alias) + " -> " + u8(p.mask) + ")";
-  }
-  return out;
-}
-
 TEST(ApplyMasking, ShortcutsAgreeWithRunningEveryPair) {
   std::mt19937 rng(12345);
   const std::u32string alphabet = U"ab     _''ıİ\n[]1";
@@ -164,20 +148,14 @@ TEST(ApplyMasking, ShortcutsAgreeWithRunningEveryPair) {
     return test_support::random_text(rng, alphabet, min_len, max_len);
   };
   for (int round = 0; round < 600; ++round) {
-    std::vector<Replacement> pairs;
-    const int records = 1 + round % 8;
-    for (int r = 0; r < records; ++r) {
-      const std::u32string code = random_string(0, 4);
-      for (int a = 0; a < 3; ++a) {
-        add_pair(pairs, random_string(1, 5), code);
-      }
-    }
+    const std::vector<Replacement> pairs = test_support::random_pairs(
+        1 + round % 8, 3, [&] { return random_string(0, 4); }, [&] { return random_string(1, 5); });
     const std::u32string input = random_string(0, 160);
     const std::string expected = u8(apply_replacements_unfiltered(input, pairs));
     for (std::size_t block : {1, 3, 8, 2048}) {
       ASSERT_EQ(u8(apply_replacements(input, pairs, block)), expected)
-          << "round " << round << " blocks of " << block << " pairs " << dump(pairs) << " text "
-          << u8(input);
+          << "round " << round << " blocks of " << block << " pairs "
+          << test_support::describe(pairs) << " text " << u8(input);
     }
   }
 }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "masking/mask_application.h"
+#include "support/random_pairs.h"
 #include "support/random_text.h"
-#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace korvelin::masking {
@@ -31,25 +31,15 @@ TEST(ApplyMaskingInPlace, AgreesWithRunningEveryPair) {
     return test_support::random_text(rng, alphabet, min_len, max_len);
   };
   for (int round = 0; round < 800; ++round) {
-    // Aliases as replacement_list leaves them: stripped, blanks left out.
-    std::vector<Replacement> pairs;
-    std::string shown;
-    for (int r = 0; r < 1 + round % 6; ++r) {
-      const std::u32string code = U"[K_" + random_string(0, 2) + U"]";
-      for (int a = 0; a < 2; ++a) {
-        std::u32string alias = text::strip(random_string(1, 4));
-        if (!alias.empty()) {
-          shown += "(" + u8(alias) + " -> " + u8(code) + ")";
-          pairs.push_back({std::move(alias), code});
-        }
-      }
-    }
+    const std::vector<Replacement> pairs = test_support::random_pairs(
+        1 + round % 6, 2, [&] { return U"[K_" + random_string(0, 2) + U"]"; },
+        [&] { return random_string(1, 4); });
     const std::u32string input = random_string(0, 200);
     const std::string expected = u8(apply_replacements_unfiltered(input, pairs));
     std::u32string text = input;
     apply_replacements_in_place(text, pairs);
-    ASSERT_EQ(u8(text), expected) << "round " << round << " pairs " << shown << " text "
-                                  << u8(input);
+    ASSERT_EQ(u8(text), expected) << "round " << round << " pairs " << test_support::describe(pairs)
+                                  << " text " << u8(input);
     ASSERT_EQ(u8(apply_replacements(input, pairs, 5)), expected) << "round " << round;
   }
 }
