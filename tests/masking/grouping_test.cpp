@@ -214,6 +214,20 @@ TEST(Grouping, DatesEmailsPhonesAndOutputLayout) {
   EXPECT_EQ(group(drafts), expected);
 }
 
+TEST(Grouping, EveryCategoryOutsideEntitiesGroupsTheDraftsOfItsOwnCode) {
+  // Rows added to the category table are covered without a change here.
+  for (const CategoryRow& row : kCategoryTable) {
+    if (row.list == RecordList::entities) {
+      continue;
+    }
+    const std::u32string code(row.code.begin(), row.code.end());
+    const GroupedEntities expected = {{row.category, U"TR12 3456", {U"TR12 3456'da", U"TR12 3456"}},
+                                      {row.category, U"78 90", {U"78 90"}}};
+    EXPECT_EQ(group({{U"TR12 3456'da", code}, {U"78 90", code}, {U"TR12 3456", code}}), expected)
+        << row.code;
+  }
+}
+
 TEST(Grouping, EmptyInputGivesNoGroups) {
   EXPECT_TRUE(group({}).empty());
 }
