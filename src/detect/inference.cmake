@@ -5,8 +5,9 @@ find_package(OnnxRuntime REQUIRED)
 korvelin_add_library(korvelin_inference
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onnx_runtime.cpp
           ${CMAKE_CURRENT_LIST_DIR}/model_bundle.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/model_checksums.cpp
           ${CMAKE_CURRENT_LIST_DIR}/chunking.cpp
-  DEPS korvelin_tokenizer korvelin_patterns korvelin_text nlohmann_json::nlohmann_json
+  DEPS korvelin_tokenizer korvelin_patterns korvelin_text korvelin_files nlohmann_json::nlohmann_json
        ${CMAKE_DL_LIBS})
 # Headers only: the library itself is opened at run time.
 target_link_libraries(korvelin_inference PRIVATE OnnxRuntime::Headers)

@@ -1,7 +1,5 @@
 #include "detect/model_bundle.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -9,19 +7,31 @@
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
+#include "detect/model_checksums.h"
+#include "platform/files.h"
 #include "text/utf8.h"
 
 namespace korvelin::detect {
 namespace {
 
 std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw Error("FileNotFoundError", "cannot open " + path.string());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw Error("OSError", "cannot read " + path.string());
-  return bytes;
+  try {
+    return platform::read_file(path);
+  } catch (const Error& e) {
+    throw Error("FileNotFoundError", e.what());
+  }
+}
+
+// B-PER, I-ORG, ...: a label that makes the model find a person, an
+// organisation or a place.
+bool names_an_entity(const std::optional<std::u32string>& label) {
+  if (!label)
+    return false;
+  const std::u32string& s = *label;
+  if (s.size() != 5 || (s[0] != U'B' && s[0] != U'I') || s[1] != U'-')
+    return false;
+  const std::u32string type = s.substr(2);
+  return type == U"PER" || type == U"ORG" || type == U"LOC";
 }
 
 }  // namespace
@@ -63,17 +73,42 @@ LabelTable read_id2label(const std::filesystem::path& config_path) {
   return table;
 }
 
+namespace {
+
+void require_entity_labels(const LabelTable& id2label, const std::filesystem::path& config_path) {
+  // A table that is not an object fails at the first classified position.
+  if (!id2label.is_object)
+    return;
+  for (const auto& [index, label] : id2label.labels) {
+    if (names_an_entity(label))
+      return;
+  }
+  // Without such a label the model finds nothing, and a run would call a
+  // document with every name readable masked.
+  const std::u8string shown = config_path.u8string();
+  throw Error(kModelBundleError,
+              std::string(kNoEntityLabels) + " (" + std::string(shown.begin(), shown.end()) +
+                  ": id2label). Modeli yeniden kurun ya da B-/I- PER, ORG, LOC etiketli bir "
+                  "model koyun.");
+}
+
+}  // namespace
+
 ModelBundle load_model_bundle(const std::filesystem::path& resource_dir) {
   const std::filesystem::path folder = resource_dir / kModelFolderName;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     throw Error("FileNotFoundError", "model folder not found: " + folder.string());
   }
+  // A damaged file is found before any of them is read.
+  verify_model_folder(folder, {"tokenizer.json", "model_merged.onnx", "config.json"});
   // Braced initialisation runs in order: tokenizer, session, configuration.
-  return ModelBundle{
+  ModelBundle bundle{
       Tokenizer::from_file(folder / "tokenizer.json"),
       InferenceSession(folder / "model_merged.onnx", resource_dir / onnx_runtime_library_name()),
       read_id2label(folder / "config.json")};
+  require_entity_labels(bundle.id2label, folder / "config.json");
+  return bundle;
 }
 
 }  // namespace korvelin::detect

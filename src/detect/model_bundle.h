@@ -19,11 +19,18 @@ struct ModelBundle {
   LabelTable id2label;
 };
 
-// Reads resource_dir/benim_modelim: tokenizer.json first, then the runtime
+// The kind of a model folder that loads but cannot serve: no entity label,
+// a file that does not match the folder's checksum manifest.
+inline constexpr const char* kModelBundleError = "ModelError";
+inline constexpr const char* kNoEntityLabels = "Modelde kişi/kurum/yer etiketi yok";
+
+// Reads resource_dir/benim_modelim. When the folder holds SHA256SUMS, every
+// file is checked against it first. Then tokenizer.json, then the runtime
 // (from resource_dir) and model_merged.onnx, then config.json, so that this
 // order decides which failure is reported when several files are wrong.
 // Every failure propagates as a korvelin::Error carrying its component's
-// message.
+// message. A label table (an object) without any B-/I- PER, ORG or LOC label
+// is a ModelError: such a model finds nothing.
 ModelBundle load_model_bundle(const std::filesystem::path& resource_dir);
 
 // The `id2label` member of a config.json: strict UTF-8 without a byte-order

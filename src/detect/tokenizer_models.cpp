@@ -45,21 +45,26 @@ class WordPiece final : public Model {
     prefix_ = utf8_to_u32(pre != j.end() && pre->is_string() ? pre->get<std::string>() : "##");
     auto mx = j.find("max_input_chars_per_word");
     max_chars_ = (mx != j.end() && mx->is_number_unsigned()) ? mx->get<std::size_t>() : 100;
+    // The table by id below is as long as the largest id: an id beyond the
+    // vocabulary's size marks a damaged file, which would otherwise make it
+    // gigabytes long.
+    const auto size = static_cast<std::int64_t>(v->size());
     for (auto it = v->begin(); it != v->end(); ++it) {
       std::u32string key = utf8_to_u32(it.key());
       std::int64_t id = get_id(it.value(), "WordPiece vocabulary entry");
+      if (id < 0 || id >= size)
+        fail("WordPiece model: the id " + std::to_string(id) +
+             " of a vocabulary entry is outside " + "the vocabulary of " + std::to_string(size) +
+             " entries");
       if (key.size() >= prefix_.size() && key.compare(0, prefix_.size(), prefix_) == 0) {
         std::u32string rest = key.substr(prefix_.size());
         max_len_ = std::max(max_len_, rest.size());
         continuing_.emplace(std::move(rest), id);
       }
       max_len_ = std::max(max_len_, key.size());
-      if (id >= 0) {
-        if (static_cast<std::size_t>(id) >= by_id_.size()) {
-          by_id_.resize(static_cast<std::size_t>(id) + 1);
-        }
-        by_id_[static_cast<std::size_t>(id)] = key;
-      }
+      if (static_cast<std::size_t>(id) >= by_id_.size())
+        by_id_.resize(static_cast<std::size_t>(id) + 1);
+      by_id_[static_cast<std::size_t>(id)] = key;
       vocab_.emplace(std::move(key), id);
     }
     auto u = vocab_.find(unk_token_);

@@ -199,32 +199,88 @@ void create_parent_folders(const fs::path& file) {
   }
 }
 
-std::optional<std::string> read_file_if_exists(const fs::path& path) {
-  errno = 0;
+namespace {
+
+// Opens `path` for reading and hands its content to `take`; false when
+// nothing is at the path. Anything but a regular file is refused before a
+// byte is read: opening a FIFO waits for a writer, and a device or a
+// folder never ends.
+bool read_pieces(const fs::path& path, const std::function<void(std::string_view)>& take) {
+  char buffer[64 * 1024];
 #ifdef _WIN32
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status))
+    return false;
+  if (!fs::is_regular_file(status))
+    throw Error(kOsError, "cannot read " + shown(path) + ": not a regular file");
+  errno = 0;
   std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (f == nullptr) {
-    const int err = errno;
-    if (err == ENOENT) {
-      return std::nullopt;
-    }
-    os_fail(path, "cannot open", err != 0 ? err : EIO);
-  }
-  std::string bytes;
-  char buffer[16384];
+  if (f == nullptr)
+    os_fail(path, "cannot open", errno != 0 ? errno : EIO);
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    bytes.append(buffer, n);
+    try {
+      take(std::string_view(buffer, n));
+    } catch (...) {
+      std::fclose(f);
+      throw;
+    }
   }
   const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(f);
-  if (err != 0) {
+  if (err != 0)
     os_fail(path, "cannot read", err);
+#else
+  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
+  // is then refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return false;
+    os_fail(path, "cannot open", errno);
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    os_fail(path, "cannot read", errno);
+  if (!S_ISREG(st.st_mode))
+    throw Error(kOsError, "cannot read " + shown(path) + ": not a regular file");
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      os_fail(path, "cannot read", errno);
+    }
+    if (n == 0)
+      break;
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+#endif
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file_if_exists(const fs::path& path) {
+  std::string bytes;
+  if (!read_pieces(path, [&bytes](std::string_view piece) { bytes.append(piece); }))
+    return std::nullopt;
   return bytes;
+}
+
+void read_file_in_pieces(const fs::path& path, const std::function<void(std::string_view)>& take) {
+  if (!read_pieces(path, take))
+    os_fail(path, "cannot open", ENOENT);
+}
+
+bool is_regular_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
 }
 
 std::string read_file(const fs::path& path) {

@@ -11,6 +11,7 @@
 // Failures throw korvelin::Error("OSError", ...) with a message that names
 // the path (as UTF-8) and the system's reason.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,18 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
 void create_parent_folders(const std::filesystem::path& file);
 
 // The whole content of `path`; a file that cannot be opened or read throws.
+// Only a regular file is read: a FIFO, a device or a folder at the path is
+// refused at once ("not a regular file"), where reading it would block or
+// never end.
 std::string read_file(const std::filesystem::path& path);
 // As read_file, but a file that does not exist gives nullopt.
 std::optional<std::string> read_file_if_exists(const std::filesystem::path& path);
+// As read_file, handing the content to `take` a piece at a time.
+void read_file_in_pieces(const std::filesystem::path& path,
+                         const std::function<void(std::string_view)>& take);
+
+// Whether `path` names a regular file (following links); false when it names
+// nothing or something else.
+bool is_regular_file(const std::filesystem::path& path);
 
 }  // namespace korvelin::platform

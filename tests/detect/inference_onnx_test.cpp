@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/error.h"
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
+#include "detect/model_checksums.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -293,6 +296,130 @@ TEST(LoadModelBundle, ReportsEachBrokenFileWithItsComponentsError) {
   EXPECT_EQ(load_error(broken.root()).kind(), "OrtException");
   broken.write(broken.folder() / "tokenizer.json", "{");
   EXPECT_EQ(load_error(broken.root()).kind(), "TokenizerError");
+}
+
+// A model that cannot find a person, an organisation or a place would let a
+// run call a readable document masked.
+TEST(LoadModelBundle, ALabelTableWithoutPersonOrganisationOrPlaceIsAModelError) {
+  const struct {
+    const char* name;
+    const char* config;
+  } cases[] = {
+      {"no id2label", R"({"architectures": ["BertForTokenClassification"]})"},
+      {"an empty id2label", R"({"id2label": {}})"},
+      {"only O", R"({"id2label": {"0": "O", "1": "O"}})"},
+      {"other types only", R"({"id2label": {"0": "O", "1": "B-MISC", "2": "I-DATE", "3": "PER"}})"},
+      {"labels that are no texts", R"({"id2label": {"0": "O", "1": 1, "2": ["B-PER"]}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResourceDir dir;
+    dir.with_model().with_runtime();
+    dir.write(dir.folder() / "config.json", c.config);
+    const Error e = load_error(dir.root());
+    EXPECT_EQ(e.kind(), "ModelError");
+    EXPECT_EQ(std::string(e.what()).rfind("Modelde kişi/kurum/yer etiketi yok (", 0), 0u)
+        << e.what();
+  }
+  for (const char* config :
+       {R"({"id2label": {"0": "O", "1": "I-LOC"}})", R"({"id2label": {"0": "O", "5": "B-ORG"}})"}) {
+    ResourceDir dir;
+    dir.with_model().with_runtime();
+    dir.write(dir.folder() / "config.json", config);
+    EXPECT_NO_THROW(load_model_bundle(dir.root())) << config;
+  }
+}
+
+TEST(Sha256, GivesTheStandardDigests) {
+  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(sha256_hex(std::string(1000000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  // Fed in pieces that straddle the 64-byte blocks.
+  test_support::TempDir dir{"sha"};
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i)
+    bytes += static_cast<char>(i * 7);
+  std::ofstream(dir.path() / "f", std::ios::binary) << bytes;
+  EXPECT_EQ(sha256_file_hex(dir.path() / "f"), sha256_hex(bytes));
+}
+
+// SHA256SUMS beside the model: damaged weights are caught before they load.
+TEST(LoadModelBundle, AFolderWithAChecksumManifestMustMatchIt) {
+  const auto manifest_of = [](const fs::path& folder) {
+    std::string text;
+    for (const char* name : {"config.json", "model_merged.onnx", "tokenizer.json"})
+      text += sha256_file_hex(folder / name) + "  " + name + "\n";
+    return text;
+  };
+  {
+    ResourceDir dir;
+    dir.with_model().with_runtime();
+    dir.write(dir.folder() / "SHA256SUMS", manifest_of(dir.folder()));
+    EXPECT_NO_THROW(load_model_bundle(dir.root()));
+  }
+  const struct {
+    const char* name;
+    std::function<void(ResourceDir&)> damage;
+    const char* names;  // the file the message names
+  } cases[] = {
+      {"a changed byte in the weights",
+       [](ResourceDir& d) {
+         std::string model = test_support::read_file(d.folder() / "model_merged.onnx");
+         model[model.size() / 2] ^= 1;
+         d.write(d.folder() / "model_merged.onnx", model);
+       },
+       "model_merged.onnx"},
+      {"a listed file that is gone",
+       [](ResourceDir& d) { fs::remove(d.folder() / "tokenizer.json"); }, "tokenizer.json"},
+      {"a file the manifest leaves out",
+       [](ResourceDir& d) {
+         std::string m = test_support::read_file(d.folder() / "SHA256SUMS");
+         m = m.substr(0, m.find('\n') + 1);  // config.json only
+         d.write(d.folder() / "SHA256SUMS", m);
+       },
+       "tokenizer.json"},
+      {"a line of another shape",
+       [](ResourceDir& d) { d.write(d.folder() / "SHA256SUMS", "abc  config.json\n"); },
+       "SHA256SUMS"},
+      {"a name outside the folder",
+       [](ResourceDir& d) {
+         d.write(d.folder() / "SHA256SUMS", test_support::read_file(d.folder() / "SHA256SUMS") +
+                                                std::string(64, '0') + "  ../korvelin\n");
+       },
+       "../korvelin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResourceDir dir;
+    dir.with_model().with_runtime();
+    dir.write(dir.folder() / "SHA256SUMS", manifest_of(dir.folder()));
+    c.damage(dir);
+    const Error e = load_error(dir.root());
+    EXPECT_EQ(e.kind(), "ModelError");
+    EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+  }
+}
+
+// The shipped folder's manifest covers every file in it: a model swapped in
+// later without a new manifest fails here, not in a user's run.
+TEST(ShippedModelFolder, ItsChecksumManifestMatchesItsFiles) {
+  const fs::path folder = fs::path(KORVELIN_SOURCE_DIR) / "resources" / kModelFolderName;
+  const std::vector<ManifestEntry> entries =
+      parse_checksum_manifest(test_support::read_file(folder / kChecksumManifestName));
+  std::vector<std::string> listed, present;
+  for (const ManifestEntry& e : entries)
+    listed.push_back(e.name);
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != kChecksumManifestName)
+      present.push_back(e.path().filename().string());
+  std::sort(listed.begin(), listed.end());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(listed, present);
+  EXPECT_NO_THROW(
+      verify_model_folder(folder, {"tokenizer.json", "model_merged.onnx", "config.json"}));
 }
 
 TEST(LoadModelBundle, AMissingOrBrokenRuntimeIsAnError) {

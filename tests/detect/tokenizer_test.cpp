@@ -110,6 +110,11 @@ TEST(Tokenizer, FailsAtLoadNamingAnUnsupportedOrMalformedComponent) {
       {R"([1, 2])", "not a JSON object"},
       {R"({"model": )", "not valid JSON"},
       {R"({"model":{"type":"Unigram","unk_id":7,"vocab":[["<unk>",0.0]]}})", "unk_id"},
+      // An id far beyond the vocabulary's size (once gigabytes before the
+      // first token), and a negative one: a damaged vocabulary.
+      {R"({"model":{"type":"WordPiece","vocab":{"[UNK]":0,"a":100000000}}})", "100000000"},
+      {R"({"model":{"type":"WordPiece","vocab":{"[UNK]":0,"a":2}}})", "outside the vocabulary"},
+      {R"({"model":{"type":"WordPiece","vocab":{"[UNK]":-1}}})", "outside the vocabulary"},
   };
   for (const Case& c : cases) {
     try {
