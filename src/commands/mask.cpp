@@ -210,6 +210,24 @@ std::string failure_report(const std::string& filepath, const std::vector<Failur
   return report;
 }
 
+std::optional<platform::FileLock> begin_job(const workspace::CompanionPaths& paths, ui::Ui& ui) {
+  std::optional<platform::FileLock> lock = platform::FileLock::acquire(
+      platform::lock_path_beside(platform::path_from_utf8(paths.original_pdf)), kJobLockPatience);
+  if (!lock) {
+    ui.error("Hata", "Bu dosya üzerinde başka bir Korvelin işlemi sürüyor:\n" +
+                         workspace::file_name_of(paths.original_pdf) +
+                         "\n\nO işlem bitince tekrar deneyin.");
+    return lock;
+  }
+  platform::recover_pair(platform::path_from_utf8(paths.json_path),
+                         platform::path_from_utf8(paths.masked_pdf));
+  std::error_code ec;
+  for (const fs::path& temp :
+       platform::temporaries_of(platform::path_from_utf8(paths.unmasked_pdf)))
+    fs::remove(temp, ec);
+  return lock;
+}
+
 void run_masking(const std::string& filepath, ui::Ui& ui, const fs::path& resource_dir) {
   // Steps 1-3 run outside the guard: their failures reach the caller.
   const workspace::CompanionPaths paths = workspace::get_base_name_and_paths(filepath);
@@ -227,6 +245,11 @@ void run_masking(const std::string& filepath, ui::Ui& ui, const fs::path& resour
                          workspace::file_name_of(paths.original_pdf));
     return;
   }
+  // Held to the end: a second job on the same base waits, and then says
+  // that this one runs, instead of mixing the files of two runs.
+  const std::optional<platform::FileLock> lock = begin_job(paths, ui);
+  if (!lock)
+    return;
   std::unique_ptr<ui::ProgressWindow> window =
       ui.show_progress_window(kProgressTitle, kProgressMessage);
   try {

@@ -1,10 +1,15 @@
 #pragma once
 // The pieces of the mask and unmask commands that tests reach directly.
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/failure.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "workspace/companion_paths.h"
 
 namespace korvelin::commands {
 
@@ -19,5 +24,14 @@ std::filesystem::path error_log_path(const std::string& filepath);
 // The text of the error log.
 std::string failure_report(const std::string& filepath, const std::vector<FailureLevel>& chain,
                            const std::string& timestamp);
+
+// How long a job waits for another job on the same base to end.
+inline constexpr std::chrono::seconds kJobLockPatience{5};
+
+// The start of a job that writes beside `paths` (mask, unmask): takes the
+// base's lock and tidies what a killed run left (recover_pair, and the
+// unmasked PDF's temporary files). When another job holds the lock past
+// kJobLockPatience, shows the error box and gives nullopt.
+std::optional<platform::FileLock> begin_job(const workspace::CompanionPaths& paths, ui::Ui& ui);
 
 }  // namespace korvelin::commands

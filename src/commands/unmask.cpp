@@ -4,9 +4,11 @@
 
 #include "commands/failure.h"
 #include "commands/mask.h"
+#include "commands/mask_internal.h"
 #include "masking/restoring.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
+#include "platform/files.h"
 #include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
@@ -31,7 +33,13 @@ void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, u
   window.keep_alive();
   const std::u32string restored = masking::restore_text(text, items);
   window.keep_alive();
-  pdf::create_text_pdf(platform::path_from_utf8(paths.unmasked_pdf), restored);
+  // Every identity is back in this file: it is the user's own, as the
+  // metadata document is.
+  platform::StagedFile unmasked(platform::path_from_utf8(paths.unmasked_pdf),
+                                platform::kPrivateFileMode);
+  unmasked.write(pdf::render_text_pdf(restored, pdf::default_truetype_font()));
+  platform::crash_point("unmask:staged");
+  unmasked.commit();
   ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" +
                           workspace::file_name_of(paths.unmasked_pdf));
 }
@@ -41,6 +49,13 @@ void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, u
 void run_unmasking(const std::string& filepath, ui::Ui& ui) {
   // Steps 1-4 run outside the guard.
   const workspace::CompanionPaths paths = workspace::get_base_name_and_paths(filepath);
+  // Under the base's lock from the start: a mask run on the same base
+  // cannot change the pair between the choice of the PDF and its reading,
+  // and a pair that a killed run left moved aside is back before the
+  // metadata document is looked for.
+  const std::optional<platform::FileLock> lock = begin_job(paths, ui);
+  if (!lock)
+    return;
   const fs::path masked = platform::path_from_utf8(paths.masked_pdf);
   const fs::path pdf = exists_quietly(masked) ? masked : platform::path_from_utf8(filepath);
   if (!exists_quietly(platform::path_from_utf8(paths.json_path))) {

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,8 +20,11 @@
 #include "platform/win32_text.h"
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace korvelin::platform {
@@ -44,6 +50,41 @@ constexpr int kNameAttempts = 16;
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the target's file name: the same name gives the same prefix
+// in every process. Windows folders ignore the case of ASCII letters, so the
+// name is folded there first.
+std::uint64_t name_hash(const fs::path& target) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const fs::path::string_type name = target.filename().native();
+  for (auto c : name) {
+#ifdef _WIN32
+    if (c >= L'A' && c <= L'Z')
+      c = static_cast<wchar_t>(c - L'A' + L'a');
+#endif
+    h ^= static_cast<std::uint64_t>(c);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+std::string hex16(std::uint64_t value) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+  return digits;
+}
+
+}  // namespace
+
+std::string temporary_prefix(const fs::path& target) {
+  return ".korvelin-" + hex16(name_hash(target)) + "-";
+}
+
+fs::path lock_path_beside(const fs::path& target) {
+  return target.parent_path() / fs::path(".korvelin-" + hex16(name_hash(target)) + ".lock");
+}
+
 fs::path temporary_path_beside(const fs::path& target) {
   // A fresh source per call needs no lock between threads; the counter keeps
   // the draws of one process apart where the random source is weak.
@@ -51,12 +92,23 @@ fs::path temporary_path_beside(const fs::path& target) {
   std::random_device random;
   const std::uint64_t drawn = (std::uint64_t{random()} << 32) ^ std::uint64_t{random()};
   const std::uint64_t value = drawn ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(value));
-  fs::path name(".");
-  name += target.filename().native();
-  name += suffix;
-  return target.parent_path() / name;
+  return target.parent_path() / fs::path(temporary_prefix(target) + hex16(value) + ".tmp");
+}
+
+std::vector<fs::path> temporaries_of(const fs::path& target) {
+  std::vector<fs::path> found;
+  const std::string prefix = temporary_prefix(target);
+  fs::path folder = target.parent_path();
+  if (folder.empty())
+    folder = ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(prefix) && (name.ends_with(".tmp") || name.ends_with(".tmp.old")))
+      found.push_back(target.parent_path() / it->path().filename());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(target)) {
@@ -72,7 +124,7 @@ StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(targ
     }
     const DWORD code = GetLastError();
     if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt >= kNameAttempts) {
-      win32_fail(temp_, "cannot create", code);
+      win32_fail(target_, "cannot create", code);
     }
   }
 #else
@@ -85,7 +137,7 @@ StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(targ
       break;
     }
     if (errno != EEXIST || attempt >= kNameAttempts) {
-      os_fail(temp_, "cannot create", errno);
+      os_fail(target_, "cannot create", errno);
     }
   }
 #endif
@@ -108,7 +160,7 @@ void StagedFile::write(std::string_view bytes) {
   const HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    win32_fail(temp_, "cannot open", GetLastError());
+    win32_fail(target_, "cannot open", GetLastError());
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -117,7 +169,7 @@ void StagedFile::write(std::string_view bytes) {
     if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
       const DWORD code = GetLastError();
       CloseHandle(h);
-      win32_fail(temp_, "cannot write", code);
+      win32_fail(target_, "cannot write", code);
     }
     done += written;
   }
@@ -125,15 +177,15 @@ void StagedFile::write(std::string_view bytes) {
   if (!FlushFileBuffers(h)) {
     const DWORD code = GetLastError();
     CloseHandle(h);
-    win32_fail(temp_, "cannot flush", code);
+    win32_fail(target_, "cannot flush", code);
   }
   if (!CloseHandle(h)) {
-    win32_fail(temp_, "cannot close", GetLastError());
+    win32_fail(target_, "cannot close", GetLastError());
   }
 #else
   const int fd = ::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
-    os_fail(temp_, "cannot open", errno);
+    os_fail(target_, "cannot open", errno);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -144,7 +196,7 @@ void StagedFile::write(std::string_view bytes) {
       }
       const int err = errno;
       ::close(fd);
-      os_fail(temp_, "cannot write", err);
+      os_fail(target_, "cannot write", err);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -153,10 +205,10 @@ void StagedFile::write(std::string_view bytes) {
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    os_fail(temp_, "cannot flush", err);
+    os_fail(target_, "cannot flush", err);
   }
   if (::close(fd) != 0) {
-    os_fail(temp_, "cannot close", errno);
+    os_fail(target_, "cannot close", errno);
   }
 #endif
 }
@@ -187,6 +239,100 @@ void write_file_atomically(const fs::path& path, std::string_view bytes, fs::per
   staged.commit();
 }
 
+std::optional<FileLock> FileLock::acquire(const fs::path& lock_file,
+                                          std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  const auto wait_or_give_up = [&deadline] {
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+  };
+#ifdef _WIN32
+  while (true) {
+    // Opened without sharing, the file is this process's alone until the
+    // handle closes, which the system does for a killed process too; it is
+    // deleted then.
+    const HANDLE h =
+        CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+      return FileLock(lock_file, reinterpret_cast<std::intptr_t>(h));
+    const DWORD code = GetLastError();
+    // Held by another (a sharing violation), or just released and not yet
+    // deleted (access denied while the delete is pending).
+    const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
+                      code == ERROR_LOCK_VIOLATION;
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) {
+      // A read-only folder is told from a pending delete by whether the
+      // file is there at all.
+      std::error_code ec;
+      if (!fs::exists(lock_file, ec))
+        return FileLock(lock_file, -1);
+    }
+    if (!busy)
+      return FileLock(lock_file, -1);
+    if (!wait_or_give_up())
+      return std::nullopt;
+  }
+#else
+  while (true) {
+    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      // Nothing can be written in this folder (read only, or a name that
+      // is not ours): the job runs and finds that out itself.
+      return FileLock(lock_file, -1);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err != EWOULDBLOCK && err != EINTR)
+        return FileLock(lock_file, -1);
+      if (!wait_or_give_up())
+        return std::nullopt;
+      continue;
+    }
+    // The holder before this one removes the file as it lets go: a lock
+    // taken on a file that is no longer at the path is no lock at all.
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(lock_file.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return FileLock(lock_file, fd);
+    ::close(fd);
+  }
+#endif
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+FileLock::~FileLock() {
+  if (handle_ == -1)
+    return;
+#ifdef _WIN32
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+  // Removed while still locked, so that no one takes the lock on a file
+  // that is about to vanish without seeing it vanish (acquire checks).
+  ::unlink(path_.c_str());
+  ::close(static_cast<int>(handle_));
+#endif
+}
+
+void crash_point(const char* name) {
+  const char* at = std::getenv("KORVELIN_CRASH_AT");
+  if (at == nullptr || std::strcmp(at, name) != 0)
+    return;
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), 137);
+#else
+  ::raise(SIGKILL);
+#endif
+}
+
 void create_parent_folders(const fs::path& file) {
   const fs::path folder = file.parent_path();
   if (folder.empty()) {
@@ -213,7 +359,7 @@ bool read_pieces(const fs::path& path, const std::function<void(std::string_view
   if (!fs::exists(status))
     return false;
   if (!fs::is_regular_file(status))
-    throw Error(kOsError, "cannot read " + shown(path) + ": not a regular file");
+    throw Error(kOsError, "cannot read " + utf8_of(path) + ": not a regular file");
   errno = 0;
   std::FILE* f = ::_wfopen(path.c_str(), L"rb");
   if (f == nullptr)
@@ -248,7 +394,7 @@ bool read_pieces(const fs::path& path, const std::function<void(std::string_view
   if (::fstat(fd, &st) != 0)
     os_fail(path, "cannot read", errno);
   if (!S_ISREG(st.st_mode))
-    throw Error(kOsError, "cannot read " + shown(path) + ": not a regular file");
+    throw Error(kOsError, "cannot read " + utf8_of(path) + ": not a regular file");
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
@@ -310,10 +456,12 @@ void commit_pair(StagedFile& first, StagedFile& second) {
       aside += ".old";
       fs::rename(f->target(), aside);
       asides.push_back({f->target(), std::move(aside)});
+      crash_point(f == &second ? "commit:aside-second" : "commit:aside-first");
     }
     for (StagedFile* f : {&first, &second}) {
       f->commit();
       committed.push_back(&f->target());
+      crash_point(f == &second ? "commit:second" : "commit:first");
     }
   } catch (...) {
     std::error_code ec;
@@ -326,6 +474,27 @@ void commit_pair(StagedFile& first, StagedFile& second) {
   for (const Aside& a : asides) {
     std::error_code ec;
     fs::remove(a.aside, ec);
+    crash_point("commit:removed-aside");
+  }
+}
+
+void recover_pair(const fs::path& first, const fs::path& second) {
+  std::error_code ec;
+  const bool complete = fs::exists(first, ec) && fs::exists(second, ec);
+  for (const fs::path& target : {second, first}) {
+    bool restored = false;
+    for (const fs::path& temp : temporaries_of(target)) {
+      // A pair that lost a file in a commit that was cut short gets back
+      // the one it had: the files moved aside are its two halves.
+      if (!complete && !restored && temp.native().ends_with(fs::path(".old").native()) &&
+          !fs::is_directory(target, ec)) {
+        fs::rename(temp, target, ec);
+        restored = !ec;
+        if (restored)
+          continue;
+      }
+      fs::remove(temp, ec);
+    }
   }
 }
 

@@ -10,11 +10,14 @@
 //
 // Failures throw korvelin::Error("OSError", ...) with a message that names
 // the path (as UTF-8) and the system's reason.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvelin::platform {
 
@@ -26,9 +29,19 @@ inline constexpr std::filesystem::perms kDefaultFileMode =
     kPrivateFileMode | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
 
 // A hidden name beside `target` that another writer is unlikely to pick:
-// ".<name>.<16 hex digits>.tmp". StagedFile creates it exclusively, so a name
-// that is taken after all is never shared, only drawn again.
+// ".korvelin-<16 hex digits>-<16 hex digits>.tmp", the first group the same
+// for every temporary file of one target (temporary_prefix), the second
+// drawn anew. Its length does not grow with the target's, so a target with
+// the longest legal name still has a temporary name. StagedFile creates it
+// exclusively, so a name that is taken after all is never shared, only
+// drawn again.
 std::filesystem::path temporary_path_beside(const std::filesystem::path& target);
+// The start of every temporary name of `target`: ".korvelin-<16 hex>-".
+std::string temporary_prefix(const std::filesystem::path& target);
+// The temporary files (also those moved aside, ".tmp.old") of `target` that
+// lie in its folder, for a job that finds them left by a run that was
+// killed.
+std::vector<std::filesystem::path> temporaries_of(const std::filesystem::path& target);
 
 // A file written under a temporary name beside its target and put in place by
 // commit(). Several staged files can be committed together at the end of a
@@ -65,13 +78,54 @@ class StagedFile {
 // targets are moved aside first, the earlier `second` before the earlier
 // `first`; then `first` is put in place before `second`. Whatever moment a
 // crash hits, no new `first` stands beside an earlier `second`: at worst the
-// new `first` stands alone, and the earlier files under their ".old" names.
+// new `first` stands alone, and the earlier files under their ".tmp.old"
+// names (which recover_pair puts back).
 // A failure that is caught puts the earlier pair back and is rethrown.
 void commit_pair(StagedFile& first, StagedFile& second);
+
+// What a commit_pair that was killed leaves, tidied, for the next job on the
+// pair (under the lock that keeps jobs on it apart): when the pair is not
+// complete, the earlier files that were moved aside go back; every other
+// temporary file of the two targets (temporaries_of) is removed.
+void recover_pair(const std::filesystem::path& first, const std::filesystem::path& second);
 
 // StagedFile, write, commit: `path` holds `bytes` or what it held before.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                            std::filesystem::perms mode = kDefaultFileMode);
+
+// The lock file that guards the jobs on `target` and its companions:
+// ".korvelin-<16 hex>.lock" beside it, short for any legal name.
+std::filesystem::path lock_path_beside(const std::filesystem::path& target);
+
+// An exclusive lock on a lock file, held while the object lives; two
+// processes that lock the same path take turns. The lock is advisory (flock,
+// or a file opened without sharing on Windows) and dies with its process, so
+// a run that is killed leaves none behind; the lock file is removed when
+// the lock is released.
+class FileLock {
+ public:
+  // Waits up to `patience` for the lock; nullopt when another holder keeps it
+  // that long. A folder where no lock file can be created (read only) gives
+  // a lock that holds nothing: no job there can write anything either.
+  static std::optional<FileLock> acquire(const std::filesystem::path& lock_file,
+                                         std::chrono::milliseconds patience);
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  FileLock(std::filesystem::path path, std::intptr_t handle)
+      : path_(std::move(path)), handle_(handle) {}
+  std::filesystem::path path_;
+  std::intptr_t handle_;  // a file descriptor or a HANDLE; -1 for none
+};
+
+// A place where tests stop the process as a kill would: when the
+// environment variable KORVELIN_CRASH_AT equals `name`, the process ends at
+// once, without unwinding or cleaning up.
+void crash_point(const char* name);
 
 // Creates the folder that holds `file`, with every missing folder above it.
 void create_parent_folders(const std::filesystem::path& file);

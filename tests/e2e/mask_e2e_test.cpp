@@ -12,18 +12,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "pdf/text_in.h"
+#include "platform/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
-#include "pdf/text_in.h"
 
 namespace korvelin::e2e {
 namespace {
@@ -50,8 +55,10 @@ std::vector<std::string> names_in(const fs::path& dir) {
 
 using ProgramResult = ProgramRun;
 
-// Runs `argv` in `cwd` without a display (so the console backend answers).
-ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs `argv` in `cwd` without a display (so the console backend answers),
+// with `extra_env` ("NAME=value") added.
+ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
+                  const std::vector<std::string>& extra_env = {}) {
   // Under the leak checker of a sanitizer build, its report of the
   // suppressions used would follow the boxes on standard error.
   std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
@@ -62,6 +69,7 @@ ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd) {
     }
     env.push_back(entry);
   }
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
   try {
     return run_argv(args, env, cwd);
   } catch (const std::runtime_error& e) {
@@ -170,6 +178,106 @@ TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
     EXPECT_THAT(restored, HasSubstr(value));
   EXPECT_EQ(names_in(work_), (std::vector<std::string>{"kira.pdf", "kira_masked.pdf",
                                                        "kira_metadata.json", "kira_unmasked.pdf"}));
+  // The restored PDF holds every identity, as the metadata document does.
+  for (const char* name : {"kira_metadata.json", "kira_unmasked.pdf"})
+    EXPECT_EQ(fs::status(work_ / name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+}
+
+// The restored text of `dir`'s pair holds every name and no code: the
+// masked PDF and the metadata document come from one run.
+void expect_a_whole_pair(const fs::path& app, const fs::path& dir) {
+  const ProgramResult unmask = run({app.string(), "unmask", (dir / "kira.pdf").string()}, dir);
+  ASSERT_THAT(unmask.err, HasSubstr("== info: Başarılı\n")) << unmask.err;
+  const std::string restored = utf8(pdf::extract_pdf_text(dir / "kira_unmasked.pdf"));
+  EXPECT_EQ(restored.find('['), std::string::npos) << restored;
+  EXPECT_THAT(restored, HasSubstr("Ayşe Yıldız"));
+}
+
+const std::vector<std::string> kWholeFolder = {"kira.pdf", "kira_masked.pdf", "kira_metadata.json",
+                                               "kira_unmasked.pdf"};
+
+// A run killed at any rename of the pair's commit: the next job finds the
+// pair whole again (the earlier one, or the new one once both were in
+// place), and no temporary file of the base is left, however the run ended.
+TEST_F(MaskE2e, KilledAtEachRenameTheNextJobFindsAWholePairAndLeavesNoTemporary) {
+  for (const char* point : {"commit:aside-second", "commit:aside-first", "commit:first",
+                            "commit:second", "commit:removed-aside", "unmask:staged"}) {
+    SCOPED_TRACE(point);
+    const fs::path dir = work_ / std::string(point).replace(6, 1, "_");
+    fs::create_directories(dir);
+    fs::copy_file(kPdfFixtures / "kisiler.pdf", dir / "kira.pdf");
+    ASSERT_THAT(run({tiny_app().string(), "mask", "kira.pdf"}, dir).err, HasSubstr("Başarılı"));
+    const std::string command = std::string(point).starts_with("unmask") ? "unmask" : "mask";
+    const ProgramResult killed = run({tiny_app().string(), command, "kira.pdf"}, dir,
+                                     {std::string("KORVELIN_CRASH_AT=") + point});
+    EXPECT_EQ(killed.status, 128 + SIGKILL);
+    EXPECT_GT(names_in(dir).size(), 3u);  // temporaries, moved-aside files
+    expect_a_whole_pair(tiny_app(), dir);
+    EXPECT_EQ(names_in(dir), kWholeFolder);
+    ASSERT_THAT(run({tiny_app().string(), "mask", "kira.pdf"}, dir).err, HasSubstr("Başarılı"));
+    EXPECT_EQ(names_in(dir), kWholeFolder);
+  }
+}
+
+// Jobs on one base take turns; one that cannot get its turn within a few
+// seconds says so and touches nothing.
+TEST_F(MaskE2e, JobsOnOneBaseTakeTurnsAndAnotherRunningJobIsSaid) {
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "kira.pdf");
+  {
+    const std::string app = tiny_app().string();  // laid out before the threads start
+    std::vector<ProgramResult> results(4);
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < results.size(); ++i)
+      runs.emplace_back([&, i] {
+        results[i] = run({app, i % 2 == 0 ? "mask" : "unmask", "kira.pdf"}, work_);
+      });
+    for (std::thread& t : runs)
+      t.join();
+    // Each ran in its turn, or (on a machine so loaded that the turns took
+    // longer than the patience) said that another one was running.
+    int masked = 0;
+    for (const ProgramResult& r : results) {
+      const bool done = r.err.find("== info: Başarılı\n") != std::string::npos;
+      masked += done && r.err.starts_with(".. AI");
+      EXPECT_TRUE(done || r.err.find("başka bir Korvelin işlemi sürüyor") != std::string::npos ||
+                  r.err.find("JSON dosyası bulunamadı") != std::string::npos)
+          << r.err;
+    }
+    EXPECT_GE(masked, 1);
+    expect_a_whole_pair(tiny_app(), work_);
+    EXPECT_EQ(names_in(work_), kWholeFolder);
+  }
+  const std::string before = read_file(work_ / "kira_metadata.json");
+  const std::optional<platform::FileLock> held = platform::FileLock::acquire(
+      platform::lock_path_beside(work_ / "kira.pdf"), std::chrono::milliseconds(0));
+  ASSERT_TRUE(held.has_value());
+  for (const char* command : {"mask", "unmask"}) {
+    const ProgramResult r = run({tiny_app().string(), command, "kira_masked.pdf"}, work_);
+    if (std::string(command) == "mask")
+      continue;  // refused as a masked PDF before it looks for the lock
+    EXPECT_EQ(r.err, box("error", "Hata",
+                         "Bu dosya üzerinde başka bir Korvelin işlemi sürüyor:\nkira.pdf\n\n"
+                         "O işlem bitince tekrar deneyin."));
+  }
+  const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  EXPECT_EQ(r.err, box("error", "Hata",
+                       "Bu dosya üzerinde başka bir Korvelin işlemi sürüyor:\nkira.pdf\n\n"
+                       "O işlem bitince tekrar deneyin."));
+  EXPECT_EQ(read_file(work_ / "kira_metadata.json"), before);
+}
+
+// The temporary names do not grow with the outputs' names: a base of 230
+// bytes is masked and restored (its temporary names once passed 255).
+TEST_F(MaskE2e, ALongLegalNameIsMaskedAndRestored) {
+  const std::string base(230, 'k');
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / (base + ".pdf"));
+  const ProgramResult mask = run({tiny_app().string(), "mask", base + ".pdf"}, work_);
+  EXPECT_THAT(mask.err, HasSubstr("== info: Başarılı\n")) << mask.err;
+  const ProgramResult unmask = run({tiny_app().string(), "unmask", base + ".pdf"}, work_);
+  EXPECT_THAT(unmask.err, HasSubstr("== info: Başarılı\n")) << unmask.err;
+  EXPECT_EQ(names_in(work_).size(), 4u);
 }
 
 // Each failure gives its box and leaves nothing half-written: the folder

@@ -5,8 +5,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,9 +41,13 @@ Error error_of(F&& call) {
   return Error("", "");
 }
 
-TEST(StagedFile, TemporaryNamesAreHiddenBesideTheTargetAndNeverShared) {
+TEST(StagedFile, TemporaryNamesAreHiddenShortBesideTheTargetAndNeverShared) {
   TempDir dir("names");
   const fs::path target = dir.path() / "rapor.pdf";
+  const std::string prefix = temporary_prefix(target);
+  EXPECT_EQ(prefix.rfind(".korvelin-", 0), 0u) << prefix;
+  EXPECT_EQ(temporary_prefix(dir.path() / "başka.pdf").size(), prefix.size());
+  EXPECT_NE(temporary_prefix(dir.path() / "başka.pdf"), prefix);
   {
     std::vector<StagedFile> staged;
     std::set<fs::path> names;
@@ -47,14 +56,76 @@ TEST(StagedFile, TemporaryNamesAreHiddenBesideTheTargetAndNeverShared) {
       const fs::path& temp = staged.back().temp_path();
       EXPECT_EQ(temp.parent_path(), dir.path());
       const std::string name = temp.filename().string();
-      EXPECT_EQ(name.rfind(".rapor.pdf.", 0), 0u) << name;
+      EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
       EXPECT_EQ(temp.extension(), ".tmp") << name;
+      EXPECT_LT(name.size(), 48u) << name;
       names.insert(temp);
     }
     EXPECT_EQ(names.size(), 64u);
     EXPECT_EQ(dir.entries().size(), 64u);
+    std::ofstream(dir.path() / (prefix + "0123456789abcdef.tmp.old")) << "moved aside";
+    std::ofstream(dir.path() / (temporary_prefix(dir.path() / "x.pdf") + "1.tmp")) << "other";
+    const std::vector<fs::path> found = temporaries_of(target);
+    EXPECT_EQ(found.size(), 65u);
+    EXPECT_EQ(std::set<fs::path>(found.begin(), found.end())
+                  .count(dir.path() / (prefix + "0123456789abcdef.tmp.old")),
+              1u);
+  }
+  EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// The longest names a folder takes still have a temporary name beside them
+// (the temporary name once grew with the target's and passed 255 bytes).
+TEST(WriteFileAtomically, WritesATargetWithTheLongestLegalName) {
+  TempDir dir("long");
+  for (std::size_t length : {230u, 255u}) {
+    const fs::path target = dir.path() / std::string(length, 'a');
+    write_file_atomically(target, "bytes");
+    EXPECT_EQ(test_support::read_file(target), "bytes") << length;
+  }
+}
+
+TEST(FileLock, IsExclusiveUntilReleasedAndLeavesNoFile) {
+  TempDir dir("lock");
+  const fs::path lock_file = lock_path_beside(dir.path() / "rapor.pdf");
+  EXPECT_EQ(lock_file.parent_path(), dir.path());
+  EXPECT_LT(lock_file.filename().string().size(), 40u);
+  {
+    std::optional<FileLock> held = FileLock::acquire(lock_file, std::chrono::milliseconds(0));
+    ASSERT_TRUE(held.has_value());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FileLock::acquire(lock_file, std::chrono::milliseconds(300)).has_value());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   }
   EXPECT_TRUE(dir.entries().empty());
+  EXPECT_TRUE(FileLock::acquire(lock_file, std::chrono::milliseconds(0)).has_value());
+  // A holder that is killed leaves no lock: the next one takes it at once.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)FileLock::acquire(lock_file, std::chrono::milliseconds(0));
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(FileLock::acquire(lock_file, std::chrono::milliseconds(0)).has_value());
+  // Where no lock file can be made, the job goes on (and meets the folder's
+  // refusal itself).
+  EXPECT_TRUE(FileLock::acquire(dir.path() / "yok" / "x.lock", std::chrono::milliseconds(0)));
+}
+
+// A FIFO would block the reader until a writer came; a device or a folder
+// never ends.
+TEST(ReadFile, RefusesWhatIsNotARegularFileAtOnce) {
+  TempDir dir("fifo");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "klasor");
+  for (const fs::path& p : {dir.path() / "fifo", fs::path("/dev/zero"), dir.path() / "klasor"}) {
+    const Error e = error_of([&] { (void)read_file(p); });
+    EXPECT_EQ(e.kind(), "OSError");
+    EXPECT_THAT(e.what(), HasSubstr("not a regular file")) << p;
+  }
+  EXPECT_EQ(read_file_if_exists(dir.path() / "yok"), std::nullopt);
 }
 
 TEST(WriteFileAtomically, AFailedRenameKeepsWhatWasThereLeavesNoTemporaryAndNamesTheTarget) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,8 @@ inline std::vector<std::string> environment_without_display() {
 inline ProgramRun run_argv(const std::vector<std::string>& argv_strings,
                            const std::vector<std::string>& env,
                            const std::filesystem::path& cwd = {}) {
-  static int counter = 0;
+  // Atomic: tests start programs from several threads at once.
+  static std::atomic<int> counter{0};
   const auto base =
       std::filesystem::temp_directory_path() /
       ("korvelin-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
