@@ -1,5 +1,7 @@
 #include "detect/patterns.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "text/regex.h"
@@ -18,8 +20,7 @@ struct Patterns {
   // The part of a phone number after its prefix; a match starts at most four characters
   // (a plus sign, 90 and a whitespace character) before it.
   Regex phone_core{U"5\\d{2}\\s?\\d{3}\\s?\\d{2}\\s?\\d{2}", {}};
-  Regex address{std::u32string(kAddressCues) + U".*?" + std::u32string(kAddressTerminators),
-                {.ignore_case = true, .dot_all = true}};
+  Regex address_cue{kAddressCues, {.ignore_case = true, .dot_all = true}};
   Regex address_end{kAddressTerminators, {.ignore_case = true, .dot_all = true}};
   Regex date{kDatePattern, {.ignore_case = true, .dot_all = false}};
 
@@ -83,6 +84,29 @@ std::vector<Match> phone_matches(const Patterns& p, std::u32string_view text) {
   return out;
 }
 
+// The matches of cue, shortest run, terminator, each at most kAddressMaxLength long. The
+// first terminator after a cue ends no later than any other (its digits or name cannot
+// hold the start of a later one that ends sooner), so a cue whose first terminator ends
+// beyond the bound has no match, and the terminator search never looks past the bound:
+// every cue costs at most kAddressMaxLength characters of search.
+std::vector<Match> address_matches(const Patterns& p, std::u32string_view text) {
+  std::vector<Match> out;
+  std::size_t from = 0;
+  while (auto cue = p.address_cue.search(text, from)) {
+    const std::size_t bound = std::min(text.size(), cue->start + kAddressMaxLength);
+    std::optional<Match> end;
+    if (cue->end < bound)
+      end = p.address_end.search(text, cue->end, bound - 1);
+    if (end && end->end <= bound) {
+      out.push_back({cue->start, end->end});
+      from = end->end;
+    } else {
+      from = cue->start + 1;
+    }
+  }
+  return out;
+}
+
 // The distinct matched strings in order of first appearance.
 std::vector<std::u32string_view> distinct(std::u32string_view text,
                                           const std::vector<Match>& matches) {
@@ -109,19 +133,23 @@ void append(std::vector<PatternMatch>& out, std::u32string_view category,
 
 }  // namespace
 
-std::vector<PatternMatch> advanced_regex_parser(std::u32string_view text) {
+PatternSpans find_pattern_spans(std::u32string_view text) {
   const Patterns& p = Patterns::get();
+  return {email_matches(p, text), phone_matches(p, text), address_matches(p, text),
+          p.date.find_all(text)};
+}
+
+std::vector<PatternMatch> pattern_records(std::u32string_view text, const PatternSpans& spans) {
   std::vector<PatternMatch> out;
-  append(out, U"EPOSTA", distinct(text, email_matches(p, text)), false);
-  append(out, U"TELEFON", distinct(text, phone_matches(p, text)), true, 10);
-  // A match of the address pattern starts before its terminator, so none starts after the
-  // last place where a terminator can start. Telling PCRE2 so stops each cue that no
-  // terminator follows from scanning on to the end of the text, once per cue.
-  if (auto limit = p.address_end.last_match_start(text)) {
-    append(out, U"ADRES", distinct(text, p.address.find_all(text, *limit)), true);
-  }
-  append(out, U"TARIH", distinct(text, p.date.find_all(text)), true);
+  append(out, U"EPOSTA", distinct(text, spans.email), false);
+  append(out, U"TELEFON", distinct(text, spans.phone), true, 10);
+  append(out, U"ADRES", distinct(text, spans.address), true);
+  append(out, U"TARIH", distinct(text, spans.date), true);
   return out;
+}
+
+std::vector<PatternMatch> advanced_regex_parser(std::u32string_view text) {
+  return pattern_records(text, find_pattern_spans(text));
 }
 
 }  // namespace korvelin::detect

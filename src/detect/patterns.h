@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/regex.h"
+
 namespace korvelin::detect {
 
 struct PatternMatch {
@@ -13,9 +15,28 @@ struct PatternMatch {
   friend bool operator==(const PatternMatch&, const PatternMatch&) = default;
 };
 
-// The records of the detectors in the order e-mail, phone, address, date. Within one
-// detector each distinct matched string gives one record, in order of its first appearance
-// in the text. Never fails on any text; an empty text gives an empty list.
+// Where the detectors matched: every match of each detector, left to right, as code-point
+// spans of the text (before stripping and before equal strings collapse).
+struct PatternSpans {
+  std::vector<text::Match> email;
+  std::vector<text::Match> phone;
+  std::vector<text::Match> address;
+  std::vector<text::Match> date;
+};
+
+// An address runs from its cue to the end of its terminator in at most this many code
+// points; a cue whose first terminator ends further away yields nothing. No address is
+// longer, and an unbounded run from a cue inside an ordinary word can swallow pages.
+inline constexpr std::size_t kAddressMaxLength = 150;
+
+PatternSpans find_pattern_spans(std::u32string_view text);
+
+// The records of the spans, in the order e-mail, phone, address, date. Within one detector
+// each distinct matched string gives one record, in order of its first appearance.
+std::vector<PatternMatch> pattern_records(std::u32string_view text, const PatternSpans& spans);
+
+// pattern_records(text, find_pattern_spans(text)). Never fails on any text; an empty text
+// gives an empty list.
 std::vector<PatternMatch> advanced_regex_parser(std::u32string_view text);
 
 // The patterns themselves, as written in the regex wrapper's dialect.

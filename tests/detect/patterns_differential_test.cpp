@@ -129,7 +129,7 @@ std::u32string generate_text(Generator& g) {
   std::u32string text;
   const std::size_t tokens = 1 + g.below(30);
   for (std::size_t t = 0; t < tokens; ++t) {
-    switch (g.below(10)) {
+    switch (g.below(11)) {
       case 0:
       case 1:
       case 2:
@@ -145,6 +145,11 @@ std::u32string generate_text(Generator& g) {
       case 6:
       case 7:
         text += digits(g, 1 + g.below(12));
+        break;
+      case 8:
+        // Now and then a stretch long enough to reach the bound of an address run.
+        if (g.below(8) == 0)
+          text += std::u32string(120 + g.below(60), g.below(2) == 0 ? U' ' : U'x');
         break;
       default:
         text += g.below(2) == 0 ? U" " : U"";

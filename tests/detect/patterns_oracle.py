@@ -19,13 +19,34 @@ DETECTORS = [
               r"Haziran|Temmuz|Ağustos|Eylül|Ekim|Kasım|Aralık)\s\d{4}\b", re.IGNORECASE, True, 0),
 ]
 COMPILED = [(cat, re.compile(p, f), strip, min_len) for cat, p, f, strip, min_len in DETECTORS]
+# An address runs at most this many characters from its cue to the end of its terminator.
+ADDRESS_MAX = 150
+ADDRESS_CUE = re.compile(r"Mah\.|Mahallesi|Sok\.|Sokak|Cad\.|Caddesi|Bulvarı",
+                         re.IGNORECASE | re.DOTALL)
+
+
+def bounded_finditer(pattern, text):
+    """The address pattern's matches, each cue tried in turn and kept only when its match
+    stays within ADDRESS_MAX; a cue whose match is longer yields nothing."""
+    pos = 0
+    while True:
+        cue = ADDRESS_CUE.search(text, pos)
+        if not cue:
+            return
+        m = pattern.match(text, cue.start())
+        if m and m.end() - m.start() <= ADDRESS_MAX:
+            yield m
+            pos = m.end()
+        else:
+            pos = cue.start() + 1
 
 
 def detect(text):
     out = {}
     for cat, pattern, strip, min_len in COMPILED:
         words = []
-        for found in set(m.group() for m in pattern.finditer(text)):
+        matches = bounded_finditer(pattern, text) if cat == "ADRES" else pattern.finditer(text)
+        for found in set(m.group() for m in matches):
             word = found.strip() if strip else found
             if len(word) >= min_len:
                 words.append(word)

@@ -145,16 +145,31 @@ TEST(AdvancedRegexParser, DigitsOfOtherScriptsAndNumericNeighbours) {
   EXPECT_EQ(words_of(U"TELEFON", U"TC 12345321234567890"), (Words{U"5321234567"}));
 }
 
-TEST(AdvancedRegexParser, AddressSpanningPagesKeepsEverythingBetween) {
-  std::u32string between = U" Gül Sokak\f";
-  for (int k = 0; k < 200; ++k)
-    between += U"uzun bir satır\n";
-  const std::u32string text = U"Deneme Mah." + between + U"No: 12 Kadıköy";
-  EXPECT_EQ(words_of(U"ADRES", text), (Words{U"Mah." + between + U"No: 12"}));
+TEST(AdvancedRegexParser, AddressRunIsBoundedFromCueToTerminatorEnd) {
+  // "Mah." + filler + "No: 1": the whole run is 4 + n + 5 code points.
+  const auto run = [](std::size_t filler) {
+    return U"Mah." + std::u32string(filler, U'x') + U"No: 1";
+  };
+  EXPECT_EQ(words_of(U"ADRES", U"Deneme " + run(141) + U" son"), (Words{run(141)}));
+  EXPECT_TRUE(words_of(U"ADRES", U"Deneme " + run(142) + U" son").empty());
+  // The terminator's digits count: a long run of them ends beyond the bound.
+  const std::u32string digits = U"Mah." + std::u32string(141, U' ') + U"No:12";
+  EXPECT_TRUE(words_of(U"ADRES", digits + U"3").empty());
+  EXPECT_EQ(words_of(U"ADRES", digits), (Words{text::strip(digits)}));
 }
 
-TEST(AdvancedRegexParser, StartLimitLeavesAddressResultsUnchanged) {
-  // The plain search, without the limit on where a match may start.
+TEST(AdvancedRegexParser, CueFarFromItsTerminatorYieldsNothingButLaterCuesStillMatch) {
+  // A cue inside an ordinary word of a report's first paragraph, and a registration
+  // number pages later: nothing at that cue; the real address near its end is found.
+  std::u32string text = U"Hasta Mahallesindeki evinde düştü.\n";
+  for (int k = 0; k < 200; ++k)
+    text += U"Muayene bulguları olağan.\n";
+  text += U"Gül Sok. No: 12, protokol No: 7";
+  EXPECT_EQ(words_of(U"ADRES", text), (Words{U"Sok. No: 12"}));
+}
+
+TEST(AdvancedRegexParser, ShortAddressesMatchAsThePlainPatternDoes) {
+  // The plain search, without the bound: texts shorter than the bound agree with it.
   const text::Regex plain(
       std::u32string(kAddressCues) + U".*?" + std::u32string(kAddressTerminators), {true, true});
   const std::u32string texts[] = {

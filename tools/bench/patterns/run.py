@@ -50,14 +50,38 @@ def turkish_text(size, seed):
     return "".join(parts).encode("utf-8")[:size].decode("utf-8", "ignore")
 
 
+ADDRESS_MAX = 150  # code points from the cue to the end of the terminator
+ADDRESS_CUE = re.compile(r"Mah\.|Mahallesi|Sok\.|Sokak|Cad\.|Caddesi|Bulvarı",
+                         re.IGNORECASE | re.DOTALL)
+
+
+def bounded_address(pattern, text):
+    """Each cue in turn; its match counts only within ADDRESS_MAX (the end position bounds
+    the search, and the last characters are checked against the whole text)."""
+    pos = 0
+    while True:
+        cue = ADDRESS_CUE.search(text, pos)
+        if not cue:
+            return
+        m = pattern.match(text, cue.start(), cue.start() + ADDRESS_MAX + 1)
+        if m and m.end() - m.start() <= ADDRESS_MAX:
+            m = pattern.match(text, cue.start())
+        if m and m.end() - m.start() <= ADDRESS_MAX:
+            yield m
+            pos = m.end()
+        else:
+            pos = cue.start() + 1
+
+
 def python_detectors(path):
     compiled = [(re.compile(p, f), strip, n) for p, f, strip, n in DETECTORS]
     start = time.perf_counter()
     with open(path, encoding="utf-8") as f:
         text = f.read()
     records = 0
-    for pattern, strip, min_len in compiled:
-        for found in set(m.group() for m in pattern.finditer(text)):
+    for k, (pattern, strip, min_len) in enumerate(compiled):
+        matches = bounded_address(pattern, text) if k == 2 else pattern.finditer(text)
+        for found in set(m.group() for m in matches):
             word = found.strip() if strip else found
             if len(word) >= min_len:
                 records += 1
