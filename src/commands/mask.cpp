@@ -1,6 +1,7 @@
 #include "commands/mask.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "commands/mask_stages.h"
 #include "core/error.h"
 #include "detect/chunking.h"
+#include "detect/identifiers.h"
 #include "detect/model_bundle.h"
 #include "masking/grouping.h"
 #include "masking/mask_application.h"
@@ -70,6 +72,9 @@ std::string utc_timestamp() {
 void mask_steps(const std::string& filepath, const workspace::CompanionPaths& paths, ui::Ui& ui,
                 ui::ProgressWindow& window, const fs::path& resource_dir) {
   const auto keep_alive = [&window] { window.keep_alive(); };
+  // The identifier detectors run unless KORVELIN_EXTRA_IDENTIFIERS=0 asks
+  // for the fixed patterns alone.
+  const bool extra = detect::extra_identifiers_enabled(std::getenv("KORVELIN_EXTRA_IDENTIFIERS"));
 
   // Large intermediate values are dropped as soon as no later step needs
   // them, so the peak memory stays near the text and the model.
@@ -91,7 +96,8 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     drafts = step(stage::kGetDraftEntities, [&] {
       if (extracted.consumer_failure)
         std::rethrow_exception(extracted.consumer_failure);
-      return streamed.finish(raw_text);
+      return streamed.finish(raw_text,
+                             extra ? detect::IdentifierStage::on : detect::IdentifierStage::off);
     });
     // The model and the extraction thread end here, before the steps that
     // follow.
@@ -100,7 +106,10 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // masking needs the most.
   platform::release_free_memory();
   keep_alive();
-  GroupedEntities grouped = step(stage::kGrouping, [&] { return masking::group_entities(drafts); });
+  GroupedEntities grouped = step(stage::kGrouping, [&] {
+    return masking::group_entities(
+        drafts, extra ? masking::PhoneKeys::digits : masking::PhoneKeys::written);
+  });
   keep_alive();
   const std::string doc_id = step(
       stage::kDeriveDocumentId, [&] { return workspace::derive_document_id(paths.original_pdf); });

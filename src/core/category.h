@@ -36,7 +36,17 @@ constexpr std::string_view list_name(RecordList list) {
   return {};
 }
 
-enum class Category { kisi, kurum_veya_adres, bilinmeyen, tarih, eposta, telefon };
+enum class Category {
+  kisi,
+  kurum_veya_adres,
+  bilinmeyen,
+  tarih,
+  eposta,
+  telefon,
+  kimlik_no,
+  iban,
+  vergi_no
+};
 
 struct CategoryRow {
   Category category;
@@ -45,7 +55,7 @@ struct CategoryRow {
   std::string_view id_prefix;  // entity_id is this, "_" and the padded number
 };
 
-inline constexpr std::array<CategoryRow, 6> kCategoryTable = {{
+inline constexpr std::array<CategoryRow, 9> kCategoryTable = {{
     {Category::kisi, "KISI", RecordList::entities, "PERSON"},
     {Category::kurum_veya_adres, "KURUM_VEYA_ADRES", RecordList::entities, "KURUM_VEYA_ADRES"},
     // Grouping never makes it: the category that numbering gave a group
@@ -54,6 +64,11 @@ inline constexpr std::array<CategoryRow, 6> kCategoryTable = {{
     {Category::tarih, "TARIH", RecordList::date_entities, "DATE"},
     {Category::eposta, "EPOSTA", RecordList::indirect_identifiers, "INDIRECT"},
     {Category::telefon, "TELEFON", RecordList::indirect_identifiers, "INDIRECT"},
+    // T.C. kimlik numbers, IBANs and tax numbers: found by the identifier
+    // detectors only.
+    {Category::kimlik_no, "KIMLIK_NO", RecordList::indirect_identifiers, "INDIRECT"},
+    {Category::iban, "IBAN", RecordList::indirect_identifiers, "INDIRECT"},
+    {Category::vergi_no, "VERGI_NO", RecordList::indirect_identifiers, "INDIRECT"},
 }};
 
 namespace category_detail {

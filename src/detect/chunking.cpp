@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/error.h"
+#include "detect/identifiers.h"
 #include "detect/patterns.h"
 #include "text/unicode.h"
 
@@ -255,7 +256,7 @@ void StreamedDrafts::add_text(std::u32string_view more) {
   added_ += more.size();
 }
 
-DraftEntities StreamedDrafts::finish(std::u32string_view whole) {
+DraftEntities StreamedDrafts::finish(std::u32string_view whole, IdentifierStage identifiers) {
   // The text ends in a paragraph that no line feed ends, empty when the text
   // ends with one; it is read from `whole`, so a caller that adds only whole
   // paragraphs never has it copied.
@@ -266,8 +267,13 @@ DraftEntities StreamedDrafts::finish(std::u32string_view whole) {
   if ((chunk = chunks_.finish()))
     classify(std::move(*chunk));
   DraftCollector& drafts = state_->drafts;
-  for (PatternMatch& match : advanced_regex_parser(whole)) {
+  const PatternSpans spans = find_pattern_spans(whole);
+  for (PatternMatch& match : pattern_records(whole, spans)) {
     drafts.add(text::strip(match.word), std::move(match.entity_group));
+  }
+  if (identifiers == IdentifierStage::on) {
+    for (PatternMatch& match : find_identifiers(whole, spans))
+      drafts.add(std::move(match.word), std::move(match.entity_group));
   }
   return drafts.take();
 }

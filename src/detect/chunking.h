@@ -97,6 +97,10 @@ DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession
 // very drafts that get_draft_entities_onnx gives for the whole text. The
 // session, tokenizer, label table and callback must outlive the object. A
 // failure leaves the object unusable.
+// Whether the identifier detectors (detect/identifiers.h) run after the
+// pattern detectors.
+enum class IdentifierStage { off, on };
+
 class StreamedDrafts {
  public:
   StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer, const LabelTable& id2label,
@@ -105,8 +109,10 @@ class StreamedDrafts {
   // is classified now.
   void add_text(std::u32string_view more);
   // `whole` is all the text added, in order. Classifies the last chunk, runs
-  // the pattern detectors over `whole` and returns the drafts.
-  DraftEntities finish(std::u32string_view whole);
+  // the pattern detectors over `whole` and, when asked, the identifier
+  // detectors after them, and returns the drafts (the identifiers' last).
+  DraftEntities finish(std::u32string_view whole,
+                       IdentifierStage identifiers = IdentifierStage::off);
   ~StreamedDrafts();
   StreamedDrafts(const StreamedDrafts&) = delete;
   StreamedDrafts& operator=(const StreamedDrafts&) = delete;

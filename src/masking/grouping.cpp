@@ -70,8 +70,10 @@ class GroupMap {
     std::vector<std::u32string> raws;
   };
 
-  Group& at_or_create(const std::u32string& anchor) {
-    auto [it, inserted] = index_.try_emplace(anchor, groups_.size());
+  Group& at_or_create(const std::u32string& anchor) { return at_or_create(anchor, anchor); }
+  // The group of `key`, created with `anchor` when the key is new.
+  Group& at_or_create(const std::u32string& key, const std::u32string& anchor) {
+    auto [it, inserted] = index_.try_emplace(key, groups_.size());
     if (inserted) {
       groups_.push_back({anchor, {}});
     }
@@ -247,7 +249,68 @@ void append_keyed(GroupMap& groups, Category category, GroupedEntities& out) {
   }
 }
 
+// Digits and letters only, ASCII letters upper-cased: the value of an IBAN,
+// a kimlik or a tax number however it is grouped or cased.
+std::u32string identifier_key(std::u32string_view value) {
+  std::u32string out;
+  for (char32_t c : value) {
+    if (c >= U'a' && c <= U'z') {
+      out.push_back(c - U'a' + U'A');
+    } else if (text::is_word_char(c)) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The key of a group outside `entities`: its cleaned value, or for the
+// numbers the value they stand for.
+std::u32string group_key(Category category, const std::u32string& clean, PhoneKeys phone_keys) {
+  std::u32string key;
+  switch (category) {
+    case Category::telefon:
+      if (phone_keys == PhoneKeys::digits) {
+        key = phone_key(clean);
+      }
+      break;
+    case Category::kimlik_no:
+    case Category::iban:
+    case Category::vergi_no:
+      key = identifier_key(clean);
+      break;
+    default:
+      break;
+  }
+  return key.empty() ? clean : key;
+}
+
 }  // namespace
+
+std::u32string phone_key(std::u32string_view phone) {
+  std::u32string digits;
+  bool plus = false;
+  for (char32_t c : phone) {
+    if (c >= U'0' && c <= U'9') {
+      digits.push_back(c);
+    } else if (c == U'+' && digits.empty()) {
+      plus = true;
+    }
+  }
+  if (!plus && digits.starts_with(U"00")) {
+    digits.erase(0, 2);
+    plus = true;
+  }
+  if (plus || (digits.size() == 12 && digits.starts_with(U"90"))) {
+    if (!digits.starts_with(U"90")) {
+      return U"+" + digits;
+    }
+    digits.erase(0, 2);
+  }
+  if (digits.size() == 11 && digits.front() == U'0') {
+    digits.erase(0, 1);
+  }
+  return digits;
+}
 
 std::u32string clean_entity_text(std::u32string_view input, TitleRule titles) {
   std::u32string s = suffix_pattern().replace_all(input, U"");
@@ -260,7 +323,7 @@ std::u32string clean_entity_text(std::u32string_view input, TitleRule titles) {
   return stripped.empty() ? s : stripped;
 }
 
-GroupedEntities group_entities(const DraftEntities& drafts) {
+GroupedEntities group_entities(const DraftEntities& drafts, PhoneKeys phone_keys) {
   std::vector<ParsedDraft> persons;
   std::vector<ParsedDraft> organisations;
   // The groups of each category outside `entities`, keyed by cleaned value.
@@ -290,7 +353,9 @@ GroupedEntities group_entities(const DraftEntities& drafts) {
       organisations.push_back({std::move(raw), std::move(clean)});
     } else {
       std::u32string clean = clean_entity_text(raw, TitleRule::keep);
-      keyed[static_cast<std::size_t>(*category)].at_or_create(clean).raws.push_back(std::move(raw));
+      keyed[static_cast<std::size_t>(*category)]
+          .at_or_create(group_key(*category, clean, phone_keys), clean)
+          .raws.push_back(std::move(raw));
     }
   }
 

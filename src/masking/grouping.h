@@ -32,6 +32,20 @@ std::u32string clean_entity_text(std::u32string_view text, TitleRule titles = Ti
 // detected texts: the canonical value is their cleaned form.
 // The groups come persons first, then organisation groups, then the groups
 // of each category outside `entities` in the order of the category table.
-GroupedEntities group_entities(const DraftEntities& drafts);
+//
+// KIMLIK_NO, IBAN and VERGI_NO drafts are grouped by their normalised value
+// (digits and letters, upper-cased), with the first cleaned form as the
+// canonical value. With PhoneKeys::digits, phone numbers are grouped the same
+// way by their number (phone_key): 0532 123 45 67, +90 (532) 123-45-67 and
+// 05321234567 are one entity; with PhoneKeys::written, as the fixed patterns
+// alone give them, each cleaned text is its own group.
+enum class PhoneKeys { written, digits };
+GroupedEntities group_entities(const DraftEntities& drafts,
+                               PhoneKeys phone_keys = PhoneKeys::written);
+
+// The number a phone text stands for: the ten digits of a Turkish number
+// without the 0, 90, +90 or 0090 before them; "+" and every digit for a
+// number abroad; otherwise its digits.
+std::u32string phone_key(std::u32string_view phone);
 
 }  // namespace korvelin::masking

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "pdf/text_in.h"
+#include "pdf/text_out.h"
 #include "platform/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -63,6 +64,8 @@ ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
   // suppressions used would follow the boxes on standard error.
   std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
   for (const std::string& entry : environment_without_display()) {
+    if (entry.starts_with("KORVELIN_EXTRA_IDENTIFIERS="))
+      continue;
     if (entry.starts_with("LSAN_OPTIONS=")) {
       env[0] = entry + ":print_suppressions=0";
       continue;
@@ -144,9 +147,12 @@ std::string box(const std::string& kind, const std::string& title, const std::st
   return "== " + kind + ": " + title + "\n" + text + "\n==\n";
 }
 
+// The fixed patterns alone (the identifier detectors switched off) give the
+// golden outputs byte for byte.
 TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
   fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "kira.pdf");
-  const ProgramResult mask = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  const ProgramResult mask =
+      run({tiny_app().string(), "mask", "kira.pdf"}, work_, {"KORVELIN_EXTRA_IDENTIFIERS=0"});
   EXPECT_EQ(mask.status, 0);
   EXPECT_EQ(mask.out, "");
   EXPECT_EQ(mask.err, ".. AI İçin Hazırlanıyor\n" +
@@ -278,6 +284,62 @@ TEST_F(MaskE2e, ALongLegalNameIsMaskedAndRestored) {
   const ProgramResult unmask = run({tiny_app().string(), "unmask", base + ".pdf"}, work_);
   EXPECT_THAT(unmask.err, HasSubstr("== info: Başarılı\n")) << unmask.err;
   EXPECT_EQ(names_in(work_).size(), 4u);
+}
+
+// With the identifier detectors on (the default), a document holding one of
+// each kind they add is masked whole and restored.
+TEST_F(MaskE2e, IdentifiersAreMaskedAndRestored) {
+  // One value a line, so that the renderer never breaks one.
+  const std::vector<std::u32string> values = {
+      U"10000000146",      U"TR33 0006 1005 1978 6457 8413 26",
+      U"1234567890",       U"0212 555 10 20",
+      U"(0216) 555 33 44", U"0 (533) 555 66 77",
+      U"444 55 55",        U"+49 30 5555 1234",
+      U"2024-05-17",       U"Haziran 2023",
+      U"9 Şub 2024",       U"21 Nisan",
+      U"7 Dec 2023",       U"Barbaros Mah. Gül Sok. No: 5",
+      U"0532 123 45 67",
+  };
+  const std::vector<std::u32string> labels = {
+      U"T.C. Kimlik No: ", U"IBAN: ",   U"VKN: ",     U"İş: ",    U"Ev: ",    U"Cep: ",
+      U"Çağrı: ",          U"Berlin: ", U"Başvuru: ", U"Dönem: ", U"Karar: ", U"Duruşma: ",
+      U"Letter: ",         U"Adres: ",  U"Yine cep: "};
+  std::u32string text = U"DİLEKÇE\n\n";
+  for (std::size_t k = 0; k < values.size(); ++k)
+    text += labels[k] + values[k] + U"\n";
+  text += U"Aynı numara: +90 (532) 123-45-67\n";
+  pdf::create_text_pdf(work_ / "dilekce.pdf", text, std::nullopt);
+
+  const ProgramResult mask = run({tiny_app().string(), "mask", "dilekce.pdf"}, work_);
+  EXPECT_EQ(mask.status, 0);
+  ASSERT_THAT(mask.err, HasSubstr("Maskeleme işlemi tamamlandı!"));
+  const std::string metadata = read_file(work_ / "dilekce_metadata.json");
+  for (const char* code : {"[KIMLIK_NO_001]", "[IBAN_001]", "[VERGI_NO_001]", "[TELEFON_006]",
+                           "[TARIH_005]", "[KURUM_VEYA_ADRES_001]"})
+    EXPECT_THAT(metadata, HasSubstr(code));
+  const std::string masked = utf8(pdf::extract_pdf_text(work_ / "dilekce_masked.pdf"));
+  for (const std::u32string& value : values)
+    EXPECT_THAT(masked, ::testing::Not(HasSubstr(utf8(value)))) << masked;
+  EXPECT_THAT(masked, ::testing::Not(HasSubstr("Barbaros")));
+  // The mobile number in two writings is one entity with one code.
+  const std::size_t cep = masked.find("Yine cep: [TELEFON_");
+  ASSERT_NE(cep, std::string::npos) << masked;
+  const std::size_t code_at = cep + std::string("Yine cep: ").size();
+  const std::string code = masked.substr(code_at, masked.find(']', cep) + 1 - code_at);
+  EXPECT_THAT(masked, HasSubstr("Aynı numara: " + code)) << masked;
+
+  const ProgramResult unmask = run({tiny_app().string(), "unmask", "dilekce.pdf"}, work_);
+  EXPECT_EQ(unmask.status, 0);
+  const std::string restored = utf8(pdf::extract_pdf_text(work_ / "dilekce_unmasked.pdf"));
+  EXPECT_EQ(restored.find('['), std::string::npos) << restored;
+  for (const std::u32string& value : values)
+    EXPECT_THAT(restored, HasSubstr(utf8(value))) << restored;
+
+  // The report counts the new kinds among the indirect identifiers: six phone numbers,
+  // a kimlik number, an IBAN and a tax number.
+  const ProgramResult report = run({tiny_app().string(), "report", "dilekce.pdf"}, work_);
+  EXPECT_THAT(report.err, HasSubstr("Tarih                : 5\nDolaylı Bilgiler     : 9\n"))
+      << report.err;
 }
 
 // Each failure gives its box and leaves nothing half-written: the folder

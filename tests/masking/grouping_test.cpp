@@ -228,6 +228,45 @@ TEST(Grouping, EveryCategoryOutsideEntitiesGroupsTheDraftsOfItsOwnCode) {
   }
 }
 
+TEST(Grouping, IdentifiersByNormalisedValueAndPhonesByNumber) {
+  const DraftEntities drafts = {
+      {U"1234567890", U"VERGI_NO"},       {U"tr33 0006 1005 1978 6457 8413 26", U"IBAN"},
+      {U"10000000146", U"KIMLIK_NO"},     {U"TR330006100519786457841326", U"IBAN"},
+      {U"0532 123 45 67", U"TELEFON"},    {U"+90 (532) 123-45-67", U"TELEFON"},
+      {U"05321234567", U"TELEFON"},       {U"+49 30 5555 1234", U"TELEFON"},
+      {U"0049 30 5555 1234", U"TELEFON"}, {U"a@b.co", U"EPOSTA"},
+  };
+  const GroupedEntities expected = {
+      {Category::eposta, U"a@b.co", {U"a@b.co"}},
+      {Category::telefon,
+       U"0532 123 45 67",
+       {U"0532 123 45 67", U"+90 (532) 123-45-67", U"05321234567"}},
+      {Category::telefon, U"+49 30 5555 1234", {U"+49 30 5555 1234", U"0049 30 5555 1234"}},
+      {Category::kimlik_no, U"10000000146", {U"10000000146"}},
+      {Category::iban,
+       U"tr33 0006 1005 1978 6457 8413 26",
+       {U"tr33 0006 1005 1978 6457 8413 26", U"TR330006100519786457841326"}},
+      {Category::vergi_no, U"1234567890", {U"1234567890"}},
+  };
+  EXPECT_EQ(group_entities(drafts, PhoneKeys::digits), expected);
+  // Without the digit keys each written phone is a group of its own, as the fixed patterns
+  // alone give them.
+  std::size_t phones = 0;
+  for (const AliasGroup& g : group_entities(drafts, PhoneKeys::written))
+    phones += g.category == Category::telefon;
+  EXPECT_EQ(phones, 5u);
+}
+
+TEST(Grouping, PhoneKeyIsTheNumberWhateverTheWriting) {
+  for (auto same :
+       {U"0532 123 45 67", U"+90 532 123 45 67", U"+905321234567", U"905321234567",
+        U"0090 532 123 45 67", U"5321234567", U"0 (532) 123-45-67", U"+90 (0532) 1234567"})
+    EXPECT_EQ(phone_key(same), U"5321234567") << u8(same);
+  EXPECT_EQ(phone_key(U"(0216) 555 33 44"), U"2165553344");
+  EXPECT_EQ(phone_key(U"+49 30 5555 1234"), U"+493055551234");
+  EXPECT_EQ(phone_key(U"444 55 55"), U"4445555");
+}
+
 TEST(Grouping, EmptyInputGivesNoGroups) {
   EXPECT_TRUE(group({}).empty());
 }

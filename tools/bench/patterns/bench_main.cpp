@@ -1,5 +1,7 @@
 // Times the pattern detectors on a UTF-8 file: decoding plus all four detectors, as the mask
-// command runs them. Prints one JSON line: {"seconds": best of the runs, "records": n}.
+// command runs them; then the identifier detectors alone over the same text, given the four
+// detectors' spans. Prints one JSON line: {"seconds": best of the runs, "records": n,
+// "stage_seconds": best of the runs, "stage_records": n}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "detect/identifiers.h"
 #include "detect/patterns.h"
 #include "text/utf8.h"
 
@@ -27,6 +30,19 @@ int main(int argc, char** argv) {
     const auto t1 = std::chrono::steady_clock::now();
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
-  std::printf("{\"seconds\": %.6f, \"records\": %zu}\n", best, records);
+  const std::u32string text = korvelin::text::decode_utf8(bytes);
+  const korvelin::detect::PatternSpans spans = korvelin::detect::find_pattern_spans(text);
+  double stage_best = 1e300;
+  std::size_t stage_records = 0;
+  for (int r = 0; r < runs; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    stage_records = korvelin::detect::find_identifiers(text, spans).size();
+    const auto t1 = std::chrono::steady_clock::now();
+    stage_best = std::min(stage_best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  std::printf(
+      "{\"seconds\": %.6f, \"records\": %zu, \"stage_seconds\": %.6f, \"stage_records\": "
+      "%zu}\n",
+      best, records, stage_best, stage_records);
   return 0;
 }

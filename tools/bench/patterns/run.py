@@ -35,15 +35,20 @@ WORDS = ("ve bir bu için ile olarak daha çok gibi sonra kadar şirket sözleş
 ENTITIES = ["ahmet.yilmaz@ornek.com.tr", "0532 123 45 67", "+90 505 987 65 43",
             "Atatürk Mah. Gül Sok. No: 5 Kadıköy/İstanbul", "Deneme Caddesi 34710 Kadıköy",
             "12.05.2023", "15 Ocak 2023", "3 Mayıs 2021", "01/02/2024"]
+# What only the identifier detectors find, for a second text that gives them work.
+IDENTIFIERS = ["TCKN 10000000146", "TR33 0006 1005 1978 6457 8413 26", "VKN: 1234567890",
+               "(0216) 555 33 44", "0 (533) 555 66 77", "444 55 55", "+49 30 5555 1234",
+               "2024-05-17", "Haziran 2023", "9 Şub 2024", "21 Nisan", "March 2, 2023",
+               "45.000 TL", "2024/123 Esas", "saat 14:30"]
 
 
-def turkish_text(size, seed):
+def turkish_text(size, seed, entities=ENTITIES):
     rnd = random.Random(seed)
     parts, length = [], 0
     while length < size:
         sentence = [rnd.choice(WORDS) for _ in range(rnd.randint(6, 18))]
         if rnd.random() < 0.3:
-            sentence.insert(rnd.randrange(len(sentence)), rnd.choice(ENTITIES))
+            sentence.insert(rnd.randrange(len(sentence)), rnd.choice(entities))
         s = " ".join(sentence).capitalize() + (".\n" if rnd.random() < 0.2 else ". ")
         parts.append(s)
         length += len(s.encode("utf-8"))
@@ -91,23 +96,54 @@ def python_detectors(path):
 def ours(binary, path, runs):
     out = subprocess.run([binary, path, str(runs)], check=True, capture_output=True, text=True)
     result = json.loads(out.stdout)
-    return result["seconds"], result["records"]
+    return result["seconds"], result["records"], result["stage_seconds"], result["stage_records"]
+
+
+def write(tmp, name, text):
+    path = os.path.join(tmp, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     binary = os.path.join(build, "tools", "bench", "patterns", "korvelin_bench_patterns")
-    print(f"cores (nproc): {os.cpu_count()}")
+    print(f"cores (usable): {len(os.sched_getaffinity(0))}")
     with tempfile.TemporaryDirectory() as tmp:
         for mb in (1, 10):
             path = os.path.join(tmp, f"text_{mb}mb.txt")
             with open(path, "w", encoding="utf-8") as f:
                 f.write(turkish_text(mb * 1_000_000, seed=mb))
-            our_s, our_n = ours(binary, path, 5)
+            our_s, our_n, stage_s, stage_n = ours(binary, path, 5)
             py_s, py_n = min(python_detectors(path) for _ in range(2 if mb == 10 else 3))
             assert our_n == py_n, (our_n, py_n)
             print(f"{mb:>2} MB Turkish text: ours {our_s * 1000:8.1f} ms  python3 re "
                   f"{py_s * 1000:8.1f} ms  ratio {py_s / our_s:5.1f}x  ({our_n} records)")
+            print(f"   identifier stage {stage_s * 1000:7.2f} ms = {stage_s / our_s * 100:4.1f}% of "
+                  f"the four detectors (goal: at most 10%; {stage_n} records)")
+
+        # The same 10 MB with the identifiers' kinds mixed in, so that the stage has work.
+        path = write(tmp, "identifiers_10mb.txt",
+                     turkish_text(10_000_000, seed=10, entities=ENTITIES + IDENTIFIERS))
+        our_s, our_n, stage_s, stage_n = ours(binary, path, 5)
+        print(f"10 MB with identifiers: four detectors {our_s * 1000:8.1f} ms ({our_n} records); "
+              f"identifier stage {stage_s * 1000:.2f} ms = {stage_s / our_s * 100:.1f}% "
+              f"({stage_n} records)")
+
+        # The stage's worst cases grow linearly: the same kinds of text at 1 and 4 times the
+        # size take about 4 times as long.
+        worst = {
+            "one long digit run": lambda k: "7" * (250_000 * k),
+            "11-digit runs": lambda k: "12345678901 " * (21_000 * k),
+            "plus signs": lambda k: "+1 2 +90 (5 " * (21_000 * k),
+            "brackets and dates": lambda k: "(0 21 Mart 2024-05 +44 (0) " * (9_000 * k),
+        }
+        for name, make in worst.items():
+            small = ours(binary, write(tmp, "w1.txt", make(1)), 3)[2]
+            large = ours(binary, write(tmp, "w4.txt", make(4)), 3)[2]
+            print(f"stage worst case, {name}: {len(make(1)) / 1e6:.2f} M chars {small * 1000:.2f} "
+                  f"ms, 4x the size {large * 1000:.2f} ms, ratio {large / small:.2f} (linear: 4)")
 
         # 10,000 cues that no terminator follows (one terminator stands before them, so the
         # address search does run), against a text of the same size without cues.
