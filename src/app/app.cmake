@@ -5,7 +5,7 @@ korvelin_add_library(korvelin_app
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
           ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dispatch.cpp
-  DEPS korvelin_ui korvelin_process korvelin_report korvelin_mask_commands korvelin_shell)
+  DEPS korvelin_ui korvelin_process korvelin_report korvelin_answer_command korvelin_mask_commands korvelin_shell)
 
 add_executable(korvelin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(korvelin PRIVATE korvelin_options korvelin_app)

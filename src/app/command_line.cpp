@@ -8,11 +8,15 @@ namespace korvelin::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kActions = {"mask", "unmask", "report", "install",
-                                                      "uninstall"};
+constexpr std::array<std::string_view, 6> kActions = {"mask",    "unmask",    "report",
+                                                      "install", "uninstall", "answer"};
+// The one action that takes a second path: the AI tool's answer.
+constexpr std::string_view kAnswerAction = "answer";
 constexpr std::string_view kDescription = "Korvelin Context Menu Handler";
 constexpr std::string_view kActionHelp = "Uygulanacak eylem";
 constexpr std::string_view kFilepathHelp = "PDF dosyasının yolu";
+constexpr std::string_view kAnswerFileHelp =
+    "answer için: yapay zekâ yanıtının dosyası (.txt, .md); verilmezse pano";
 
 std::string choices() {
   std::string out = "{";
@@ -89,7 +93,7 @@ std::string program_display_name(const std::string& argv0) {
 }
 
 std::string usage_text(const std::string& prog) {
-  return "usage: " + prog + " [-h] [" + choices() + "] [filepath]\n";
+  return "usage: " + prog + " [-h] [" + choices() + "] [filepath] [answer_file]\n";
 }
 
 std::string help_text(const std::string& prog) {
@@ -109,6 +113,7 @@ std::string help_text(const std::string& prog) {
   text += "positional arguments:\n";
   text += row(choices(), kActionHelp);
   text += row("filepath", kFilepathHelp);
+  text += row("answer_file", kAnswerFileHelp);
   text += "\noptions:\n";
   text += row("-h, --help", "show this help message and exit");
   return text;
@@ -158,6 +163,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args, const std::
       result.line.action = arg;
     } else if (positionals == 1) {
       result.line.filepath = arg;
+    } else if (positionals == 2 && result.line.action == kAnswerAction) {
+      result.line.answer_file = arg;
     } else {
       unrecognized.push_back(arg);
     }

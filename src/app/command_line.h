@@ -1,6 +1,7 @@
 #pragma once
-// The program's command line: two optional positional arguments, `action`
-// (one of five words, compared exactly) and `filepath`, and a help option.
+// The program's command line: optional positional arguments `action` (one of
+// six words, compared exactly), `filepath` and, for `answer` alone,
+// `answer_file`; and a help option.
 // Parsing is pure; main prints the texts and picks the exit status.
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ namespace korvelin::app {
 struct CommandLine {
   std::optional<std::string> action;
   std::optional<std::string> filepath;
+  std::optional<std::string> answer_file = std::nullopt;  // only with the action "answer"
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
@@ -28,7 +30,8 @@ struct ParseResult {
 // `args` excludes the program name; `prog` is the name shown in the texts.
 ParseResult parse_command_line(const std::vector<std::string>& args, const std::string& prog);
 
-// "usage: <prog> [-h] [{mask,unmask,report,install,uninstall}] [filepath]\n"
+// "usage: <prog> [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath]
+// [answer_file]\n" (one line)
 std::string usage_text(const std::string& prog);
 
 // Usage line, description and the arguments with their help texts.

@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "commands/answer.h"
 #include "commands/mask.h"
 #include "commands/report.h"
 #include "shell/context_menu.h"
@@ -20,6 +21,8 @@ Operation choose_operation(const CommandLine& line) {
       return Operation::unmask;
     if (action == "report")
       return Operation::report;
+    if (action == "answer")
+      return Operation::answer;
   }
   return Operation::setup_chooser;
 }
@@ -42,6 +45,9 @@ void dispatch(const CommandLine& line, ui::Ui& ui, const DispatchContext& contex
       return;
     case Operation::report:
       commands::run_report(path, ui);
+      return;
+    case Operation::answer:
+      commands::run_answer(path, line.answer_file, ui);
       return;
     case Operation::setup_chooser:
       shell::ask_install_uninstall(ui, context.program);

@@ -8,10 +8,10 @@
 
 namespace korvelin::app {
 
-enum class Operation { install, uninstall, mask, unmask, report, setup_chooser };
+enum class Operation { install, uninstall, mask, unmask, report, answer, setup_chooser };
 
 // The first matching row: install / uninstall whatever the path; mask,
-// unmask, report with a non-empty path; everything else (no action, or a
+// unmask, report, answer with a non-empty path; everything else (no action, or a
 // document action with an absent or empty path) opens the setup chooser.
 Operation choose_operation(const CommandLine& line);
 

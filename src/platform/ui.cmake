@@ -7,6 +7,7 @@ set(korvelin_ui_deps korvelin_core)
 if(TARGET PkgConfig::GTK3 AND NOT WIN32)
   list(APPEND korvelin_ui_sources
     ${CMAKE_CURRENT_LIST_DIR}/ui_gtk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clipboard_gtk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gtk_setup_dialog.cpp)
   list(APPEND korvelin_ui_deps PkgConfig::GTK3)
 endif()

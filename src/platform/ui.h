@@ -15,6 +15,8 @@
 
 namespace korvelin::ui {
 
+class Clipboard;  // platform/clipboard.h
+
 enum class BoxKind { info, warning, error };
 
 // Owned by the caller; destroying it closes the window, on every path.
@@ -60,6 +62,9 @@ class Ui {
   virtual void run_setup_chooser(const SetupChooserTexts& texts,
                                  const std::function<void()>& on_install,
                                  const std::function<void()>& on_uninstall) = 0;
+
+  // The desktop's clipboard, owned by the UI; none on the console.
+  virtual Clipboard* clipboard() { return nullptr; }
 };
 
 struct UiOptions {

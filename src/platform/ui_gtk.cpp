@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/clipboard_gtk.h"
 #include "platform/geometry.h"
 #include "platform/gtk_setup_dialog.h"
 #include "platform/ui_gtk.h"
@@ -251,9 +252,16 @@ class GtkUi final : public Ui {
     handle_pending_events();
   }
 
+  Clipboard* clipboard() override {
+    if (!clipboard_)
+      clipboard_ = make_gtk_clipboard();
+    return clipboard_.get();
+  }
+
  private:
   std::optional<std::filesystem::path> icon_;
   GtkWidget* main_window_ = nullptr;
+  std::unique_ptr<Clipboard> clipboard_;
 };
 
 bool display_named() {

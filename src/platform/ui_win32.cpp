@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/clipboard_win32.h"
 #include "platform/geometry.h"
 #include "platform/win32_text.h"
 
@@ -330,10 +331,17 @@ class Win32Ui final : public Ui {
       on_uninstall();
   }
 
+  Clipboard* clipboard() override {
+    if (!clipboard_)
+      clipboard_ = make_win32_clipboard(main_);
+    return clipboard_.get();
+  }
+
  private:
   Icons icons_;
   WindowState main_state_;
   HWND main_ = nullptr;
+  std::unique_ptr<Clipboard> clipboard_;
 };
 
 }  // namespace

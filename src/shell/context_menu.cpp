@@ -21,10 +21,13 @@ struct MenuEntry {
   const char* action;
 };
 
-// Explorer orders the entries by their key names.
+// Explorer orders the entries by their key names. The answer entry came
+// later; "cmd2a" sorts between cmd2 and cmd3, so it stands after the unmask
+// entry while every older key keeps its name and meaning.
 constexpr MenuEntry kEntries[] = {
     {"cmd1", "AI için hazırla", "mask"},
     {"cmd2", "Kimlikleri geri yükle", "unmask"},
+    {"cmd2a", "Yapay zekâ yanıtını geri yükle (panodan)", "answer"},
     {"cmd3", "Gizlilik raporu al", "report"},
 };
 

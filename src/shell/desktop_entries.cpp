@@ -13,10 +13,11 @@ struct Action {
   const char* label;
 };
 
-// The same three entries, in the same order, as the Explorer submenu.
+// The same four entries, in the same order, as the Explorer submenu.
 constexpr Action kActions[] = {
     {"mask", "AI için hazırla"},
     {"unmask", "Kimlikleri geri yükle"},
+    {"answer", "Yapay zekâ yanıtını geri yükle (panodan)"},
     {"report", "Gizlilik raporu al"},
 };
 

@@ -19,7 +19,8 @@ struct Case {
   std::string error;  // the whole message after "korvelin: error: "
 };
 
-const std::string kChoices = "(choose from 'mask', 'unmask', 'report', 'install', 'uninstall')";
+const std::string kChoices =
+    "(choose from 'mask', 'unmask', 'report', 'install', 'uninstall', 'answer')";
 
 TEST(CommandLine, ParsesEveryShapeOfLine) {
   const std::vector<Case> cases = {
@@ -29,6 +30,8 @@ TEST(CommandLine, ParsesEveryShapeOfLine) {
       {{"unmask", ""}, Kind::run, "unmask", "", ""},
       {{"install", "/x/y.pdf"}, Kind::run, "install", "/x/y.pdf", ""},
       {{"uninstall"}, Kind::run, "uninstall", std::nullopt, ""},
+      {{"answer", "rapor.pdf"}, Kind::run, "answer", "rapor.pdf", ""},
+      {{"answer", "rapor.pdf", "yanit.md"}, Kind::run, "answer", "rapor.pdf", ""},
       // values that only look like options
       {{"mask", "-"}, Kind::run, "mask", "-", ""},
       {{"mask", "-12"}, Kind::run, "mask", "-12", ""},
@@ -116,22 +119,41 @@ TEST(CommandLine, ParsesEveryShapeOfLine) {
   }
 }
 
-TEST(CommandLine, HelpNamesDescriptionAndBothArguments) {
+TEST(CommandLine, OnlyAnswerTakesAThirdPath) {
+  const ParseResult answer = parse_command_line({"answer", "rapor.pdf", "yanıt.md"}, "korvelin");
+  EXPECT_EQ(answer.kind, Kind::run);
+  EXPECT_EQ(answer.line.answer_file, "yanıt.md");
+  EXPECT_EQ(parse_command_line({"answer", "rapor.pdf"}, "korvelin").line.answer_file, std::nullopt);
+  const ParseResult extra = parse_command_line({"answer", "a.pdf", "b.md", "c"}, "korvelin");
+  EXPECT_EQ(extra.kind, Kind::rejected);
+  EXPECT_EQ(extra.error, "korvelin: error: unrecognized arguments: c");
+  for (const char* action : {"mask", "unmask", "report"}) {
+    const ParseResult r = parse_command_line({action, "a.pdf", "b.md"}, "korvelin");
+    EXPECT_EQ(r.kind, Kind::rejected) << action;
+    EXPECT_EQ(r.error, "korvelin: error: unrecognized arguments: b.md");
+  }
+}
+
+TEST(CommandLine, HelpNamesDescriptionAndEveryArgument) {
   const std::string help = help_text("korvelin");
   EXPECT_EQ(help,
-            "usage: korvelin [-h] [{mask,unmask,report,install,uninstall}] [filepath]\n"
+            "usage: korvelin [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath] "
+            "[answer_file]\n"
             "\n"
             "Korvelin Context Menu Handler\n"
             "\n"
             "positional arguments:\n"
-            "  {mask,unmask,report,install,uninstall}\n"
+            "  {mask,unmask,report,install,uninstall,answer}\n"
             "                        Uygulanacak eylem\n"
             "  filepath              PDF dosyasının yolu\n"
+            "  answer_file           answer için: yapay zekâ yanıtının dosyası (.txt, .md); "
+            "verilmezse pano\n"
             "\n"
             "options:\n"
             "  -h, --help            show this help message and exit\n");
   EXPECT_EQ(usage_text("korvelin"),
-            "usage: korvelin [-h] [{mask,unmask,report,install,uninstall}] [filepath]\n");
+            "usage: korvelin [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath] "
+            "[answer_file]\n");
 }
 
 TEST(CommandLine, ProgramNameIsTheLastComponent) {

@@ -32,6 +32,9 @@ TEST(Dispatch, TakesTheFirstMatchingRow) {
       {"unmask", "", Operation::setup_chooser},
       {"report", std::nullopt, Operation::setup_chooser},
       {"report", "", Operation::setup_chooser},
+      {"answer", "rapor.pdf", Operation::answer},
+      {"answer", "", Operation::setup_chooser},
+      {"answer", std::nullopt, Operation::setup_chooser},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.action.value_or("<none>") + " / " + row.filepath.value_or("<none>"));

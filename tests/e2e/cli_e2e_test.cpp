@@ -7,7 +7,8 @@ namespace korvelin::e2e {
 namespace {
 
 const std::string kUsage =
-    "usage: korvelin [-h] [{mask,unmask,report,install,uninstall}] [filepath]\n";
+    "usage: korvelin [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath] "
+    "[answer_file]\n";
 
 TEST(Cli, HelpGoesToStandardOutput) {
   for (const char* option : {"-h", "--help"}) {
@@ -19,9 +20,11 @@ TEST(Cli, HelpGoesToStandardOutput) {
                          "Korvelin Context Menu Handler\n"
                          "\n"
                          "positional arguments:\n"
-                         "  {mask,unmask,report,install,uninstall}\n"
+                         "  {mask,unmask,report,install,uninstall,answer}\n"
                          "                        Uygulanacak eylem\n"
                          "  filepath              PDF dosyasının yolu\n"
+                         "  answer_file           answer için: yapay zekâ yanıtının dosyası (.txt, "
+                         ".md); verilmezse pano\n"
                          "\n"
                          "options:\n"
                          "  -h, --help            show this help message and exit\n");

@@ -130,6 +130,8 @@ TEST_F(InstallE2e, InstallThenUninstallRoundTripsStoreAndDesktopEntries) {
                   "data/korvelin/registry.reg", "data/nautilus/scripts/Korvelin/AI için hazırla",
                   "data/nautilus/scripts/Korvelin/Gizlilik raporu al",
                   "data/nautilus/scripts/Korvelin/Kimlikleri geri yükle",
+                  "data/nautilus/scripts/Korvelin/Yapay zekâ yanıtını geri yükle (panodan)",
+                  "data/nemo/actions/korvelin-answer.nemo_action",
                   "data/nemo/actions/korvelin-mask.nemo_action",
                   "data/nemo/actions/korvelin-report.nemo_action",
                   "data/nemo/actions/korvelin-unmask.nemo_action"));

@@ -76,10 +76,11 @@ TEST(DesktopEntries, KdeServiceMenuOffersTheSubmenuOnPdfFiles) {
   EXPECT_EQ(group_value(file, "Desktop Entry", "MimeType"), "application/pdf;");
   EXPECT_EQ(group_value(file, "Desktop Entry", "X-KDE-Submenu"), "Korvelin");
   EXPECT_EQ(group_value(file, "Desktop Entry", "Actions"),
-            "korvelin_mask;korvelin_unmask;korvelin_report;");
+            "korvelin_mask;korvelin_unmask;korvelin_answer;korvelin_report;");
   const std::vector<std::pair<std::string, std::string>> actions = {
       {"mask", "AI için hazırla"},
       {"unmask", "Kimlikleri geri yükle"},
+      {"answer", "Yapay zekâ yanıtını geri yükle (panodan)"},
       {"report", "Gizlilik raporu al"}};
   for (const auto& [word, label] : actions) {
     const std::string group = "Desktop Action korvelin_" + word;
@@ -90,7 +91,7 @@ TEST(DesktopEntries, KdeServiceMenuOffersTheSubmenuOnPdfFiles) {
 
 TEST(DesktopEntries, NemoActionsStartTheProgramWithTheWordAndTheFile) {
   Installed i;
-  for (const std::string word : {"mask", "unmask", "report"}) {
+  for (const std::string word : {"mask", "unmask", "answer", "report"}) {
     const auto file = i.data / "nemo" / "actions" / ("korvelin-" + word + ".nemo_action");
     EXPECT_THAT(exec_argv(file, "Nemo Action"),
                 ::testing::ElementsAre(i.program.string(), word, "%F"));
@@ -120,10 +121,11 @@ TEST(DesktopEntries, NautilusScriptsPassFileNamesAsDataOnly) {
   fs::create_directories(folder);
   const std::string hostile = "a'b \"c\" $(touch pwned) `touch pwned2`; x.PDF";
 
-  for (const auto& [label, word] :
-       std::vector<std::pair<std::string, std::string>>{{"AI için hazırla", "mask"},
-                                                        {"Kimlikleri geri yükle", "unmask"},
-                                                        {"Gizlilik raporu al", "report"}}) {
+  for (const auto& [label, word] : std::vector<std::pair<std::string, std::string>>{
+           {"AI için hazırla", "mask"},
+           {"Kimlikleri geri yükle", "unmask"},
+           {"Yapay zekâ yanıtını geri yükle (panodan)", "answer"},
+           {"Gizlilik raporu al", "report"}}) {
     const auto script = scripts / label;
     ASSERT_TRUE(is_executable(script)) << label;
     fs::remove(log);

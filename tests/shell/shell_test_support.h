@@ -114,7 +114,7 @@ inline std::vector<Row> rows_in_file(const fs::path& file) {
 inline constexpr char kMenuKey[] =
     "Software\\Classes\\SystemFileAssociations\\.pdf\\shell\\Korvelin";
 
-// The rows an install writes for `program` and its three commands, in order.
+// The rows an install writes for `program` and its four commands, in order.
 inline std::vector<Row> expected_layout(const std::string& program) {
   const std::string K = kMenuKey;
   const std::string q = "\"" + program + "\"";
@@ -128,6 +128,9 @@ inline std::vector<Row> expected_layout(const std::string& program) {
       {K + "\\shell\\cmd2", "", "Kimlikleri geri yükle"},
       {K + "\\shell\\cmd2", "Icon", program},
       {K + "\\shell\\cmd2\\command", "", q + " unmask \"%1\""},
+      {K + "\\shell\\cmd2a", "", "Yapay zekâ yanıtını geri yükle (panodan)"},
+      {K + "\\shell\\cmd2a", "Icon", program},
+      {K + "\\shell\\cmd2a\\command", "", q + " answer \"%1\""},
       {K + "\\shell\\cmd3", "", "Gizlilik raporu al"},
       {K + "\\shell\\cmd3", "Icon", program},
       {K + "\\shell\\cmd3\\command", "", q + " report \"%1\""},
