@@ -414,7 +414,9 @@ std::optional<SpokenEnding> spoken_ending(std::u32string_view value) {
   const bool dotted = from >= 1 && word[from - 1] == U'.' && letters.size() == 1;
   const bool capitals =
       letters.size() >= 2 && std::all_of(letters.begin(), letters.end(), is_upper_letter);
-  if (dotted || (capitals && read_by_letters(lower)))
+  // Letters without a vowel are spelled out whatever their case ("com.tr").
+  const bool no_vowel = std::none_of(lower.begin(), lower.end(), is_vowel);
+  if (dotted || no_vowel || (capitals && read_by_letters(lower)))
     return ending_of_spoken(letter_name(lower.back()));
   SpokenEnding e = ending_of_spoken(lower);
   if (takes_front_suffixes(lower))

@@ -89,6 +89,7 @@ TEST(ReharmoniseSuffix, FollowsTheRestoredValue) {
       {U"ABD", U"da", U"de"},
       {U"PTT", U"tan", U"den"},
       {U"A.Ş.", U"e", U"ye"},
+      {U"ayse@ornek.com.tr", U"a", U"ye"},
       // read as a word
       {U"ODTÜ", U"da", U"de"},
       {U"ODTÜ", U"ın", U"nün"},
