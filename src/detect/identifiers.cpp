@@ -248,16 +248,18 @@ struct Candidate {
 class Taken {
  public:
   explicit Taken(const PatternSpans& spans) {
+    // Each detector's matches come sorted and apart; merging the four lists keeps it linear.
+    const auto by_start = [](const Match& a, const Match& b) { return a.start < b.start; };
     for (const auto* list : {&spans.email, &spans.phone, &spans.address, &spans.date}) {
+      const auto middle = static_cast<std::ptrdiff_t>(spans_.size());
       for (const Match& m : *list) {
         if (m.end > m.start) {
           spans_.push_back(m);
           longest_ = std::max(longest_, m.end - m.start);
         }
       }
+      std::inplace_merge(spans_.begin(), spans_.begin() + middle, spans_.end(), by_start);
     }
-    std::sort(spans_.begin(), spans_.end(),
-              [](const Match& a, const Match& b) { return a.start < b.start; });
   }
   // Where a candidate may next start at or after `i`: a candidate that starts strictly
   // inside a match either lies within it or crosses its end, so the scan jumps to the end
@@ -794,20 +796,26 @@ class Scanner {
 };
 
 // The distinct texts of one kind, in order of first appearance.
+// The distinct texts of one kind, in order of first appearance, as pieces of the text
+// (most repeat, and are not copied until the end).
 class KindList {
  public:
-  void add(std::u32string word) {
+  void add(std::u32string_view word) {
+    while (!word.empty() && text::is_space(word.front()))
+      word.remove_prefix(1);
+    while (!word.empty() && text::is_space(word.back()))
+      word.remove_suffix(1);
     if (seen_.insert(word).second)
-      words_.push_back(std::move(word));
+      words_.push_back(word);
   }
   void append_to(std::vector<PatternMatch>& out, std::u32string_view category) const {
-    for (const auto& w : words_)
-      out.push_back({w, std::u32string(category)});
+    for (std::u32string_view w : words_)
+      out.push_back({std::u32string(w), std::u32string(category)});
   }
 
  private:
-  std::vector<std::u32string> words_;
-  std::unordered_set<std::u32string> seen_;
+  std::vector<std::u32string_view> words_;
+  std::unordered_set<std::u32string_view> seen_;
 };
 
 }  // namespace
@@ -878,7 +886,7 @@ std::vector<PatternMatch> find_identifiers(std::u32string_view text, const Patte
     if (!c || taken.conflicts(c->start, c->end, equal))
       return false;
     if (!equal)
-      list_of(c->category).add(text::strip(text.substr(c->start, c->end - c->start)));
+      list_of(c->category).add(text.substr(c->start, c->end - c->start));
     return true;
   };
 
@@ -950,7 +958,7 @@ std::vector<PatternMatch> find_identifiers(std::u32string_view text, const Patte
     const auto start = s.address_name_start(m.start);
     bool equal = false;
     if (start && !taken.conflicts(*start, m.end, equal))
-      address.add(text::strip(text.substr(*start, m.end - *start)));
+      address.add(text.substr(*start, m.end - *start));
   }
 
   std::vector<PatternMatch> out;

@@ -6,34 +6,21 @@
 #include <vector>
 
 #include "detect/patterns.h"
+#include "detect/record_table.h"
 #include "text/utf8.h"
 
 namespace korvelin::detect {
 namespace {
 
-using Words = std::vector<std::u32string>;
+using record_tables::Row;
+using record_tables::Words;
 
 std::vector<PatternMatch> stage(std::u32string_view text) {
   return find_identifiers(text, find_pattern_spans(text));
 }
 
-Words words_of(std::u32string_view category, std::u32string_view text) {
-  Words out;
-  for (const PatternMatch& m : stage(text)) {
-    if (m.entity_group == category)
-      out.push_back(m.word);
-  }
-  return out;
-}
-
-struct Row {
-  std::u32string text;
-  Words expected;
-};
-
 void check_table(std::u32string_view category, const std::vector<Row>& rows) {
-  for (const Row& r : rows)
-    EXPECT_EQ(words_of(category, r.text), r.expected) << text::encode_utf8(r.text);
+  record_tables::check_table(stage, category, rows);
 }
 
 TEST(Checksums, KimlikVergiAndIban) {

@@ -25,15 +25,19 @@ ADDRESS_CUE = re.compile(r"Mah\.|Mahallesi|Sok\.|Sokak|Cad\.|Caddesi|Bulvarı",
                          re.IGNORECASE | re.DOTALL)
 
 
-def bounded_finditer(pattern, text):
+def bounded_address(pattern, text):
     """The address pattern's matches, each cue tried in turn and kept only when its match
-    stays within ADDRESS_MAX; a cue whose match is longer yields nothing."""
+    stays within ADDRESS_MAX; a cue whose match is longer yields nothing. The search of a cue
+    first stops at the bound (fast on long texts), then a match found is checked against the
+    whole text, whose next character decides a final word boundary."""
     pos = 0
     while True:
         cue = ADDRESS_CUE.search(text, pos)
         if not cue:
             return
-        m = pattern.match(text, cue.start())
+        m = pattern.match(text, cue.start(), cue.start() + ADDRESS_MAX + 1)
+        if m:
+            m = pattern.match(text, cue.start())
         if m and m.end() - m.start() <= ADDRESS_MAX:
             yield m
             pos = m.end()
@@ -45,7 +49,7 @@ def detect(text):
     out = {}
     for cat, pattern, strip, min_len in COMPILED:
         words = []
-        matches = bounded_finditer(pattern, text) if cat == "ADRES" else pattern.finditer(text)
+        matches = bounded_address(pattern, text) if cat == "ADRES" else pattern.finditer(text)
         for found in set(m.group() for m in matches):
             word = found.strip() if strip else found
             if len(word) >= min_len:
@@ -69,4 +73,5 @@ def main():
               sys.stdout, ensure_ascii=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

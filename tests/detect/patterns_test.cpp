@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "detect/record_table.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -13,26 +14,15 @@
 namespace korvelin::detect {
 namespace {
 
-using Words = std::vector<std::u32string>;
+using record_tables::Row;
+using record_tables::Words;
 
 Words words_of(std::u32string_view category, std::u32string_view text) {
-  Words out;
-  for (const PatternMatch& m : advanced_regex_parser(text)) {
-    if (m.entity_group == category)
-      out.push_back(m.word);
-  }
-  return out;
+  return record_tables::words_in(advanced_regex_parser(text), category);
 }
 
-struct Row {
-  std::u32string text;
-  Words expected;
-};
-
 void check_table(std::u32string_view category, const std::vector<Row>& rows) {
-  for (const Row& r : rows) {
-    EXPECT_EQ(words_of(category, r.text), r.expected) << text::encode_utf8(r.text);
-  }
+  record_tables::check_table(advanced_regex_parser, category, rows);
 }
 
 TEST(EmailDetector, Table) {

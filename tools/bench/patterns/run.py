@@ -17,6 +17,11 @@ import sys
 import tempfile
 import time
 
+# The bounded address search of the differential test's oracle, the reference for ours.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tests", "detect"))
+from patterns_oracle import bounded_address  # noqa: E402
+
 DETECTORS = [
     (r"[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}", re.IGNORECASE, False, 0),
     (r"(?:\+?90\s?|0?\s?)?5\d{2}\s?\d{3}\s?\d{2}\s?\d{2}", 0, True, 10),
@@ -53,29 +58,6 @@ def turkish_text(size, seed, entities=ENTITIES):
         parts.append(s)
         length += len(s.encode("utf-8"))
     return "".join(parts).encode("utf-8")[:size].decode("utf-8", "ignore")
-
-
-ADDRESS_MAX = 150  # code points from the cue to the end of the terminator
-ADDRESS_CUE = re.compile(r"Mah\.|Mahallesi|Sok\.|Sokak|Cad\.|Caddesi|Bulvarı",
-                         re.IGNORECASE | re.DOTALL)
-
-
-def bounded_address(pattern, text):
-    """Each cue in turn; its match counts only within ADDRESS_MAX (the end position bounds
-    the search, and the last characters are checked against the whole text)."""
-    pos = 0
-    while True:
-        cue = ADDRESS_CUE.search(text, pos)
-        if not cue:
-            return
-        m = pattern.match(text, cue.start(), cue.start() + ADDRESS_MAX + 1)
-        if m and m.end() - m.start() <= ADDRESS_MAX:
-            m = pattern.match(text, cue.start())
-        if m and m.end() - m.start() <= ADDRESS_MAX:
-            yield m
-            pos = m.end()
-        else:
-            pos = cue.start() + 1
 
 
 def python_detectors(path):
