@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "commands/failure.h"
 #include "commands/mask_internal.h"
 #include "commands/mask_stages.h"
 #include "core/error.h"
+#include "core/failure.h"
 #include "detect/chunking.h"
 #include "detect/identifiers.h"
 #include "detect/model_bundle.h"
@@ -45,7 +45,7 @@ auto step(const char* name, F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (...) {
-    std::throw_with_nested(Error(kStageKind, name));
+    std::throw_with_nested(Error(ErrorKind::stage, name));
   }
 }
 
@@ -153,7 +153,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
 // Shows the failure of steps 4-13: log first, then the error box.
 void report_failure(const std::exception_ptr& failure, const std::string& filepath, ui::Ui& ui) {
   const std::vector<FailureLevel> chain = failure_chain(failure);
-  const FailureLevel& origin = chain.back();
+  const FailureSummary origin = summarize(chain);
   const fs::path log_path = error_log_path(filepath);
   std::string shown_log_path = platform::utf8_of(log_path);
   try {
@@ -197,7 +197,7 @@ fs::path error_log_path(const std::string& filepath) {
 
 std::string failure_report(const std::string& filepath, const std::vector<FailureLevel>& chain,
                            const std::string& timestamp) {
-  const FailureLevel& origin = chain.back();
+  const FailureSummary origin = summarize(chain);
   std::string report;
   report += "Korvelin hata kaydı: maskeleme başarısız oldu\n";
   report += "Zaman: " + timestamp + "\n";
@@ -211,7 +211,7 @@ std::string failure_report(const std::string& filepath, const std::vector<Failur
   std::string indent = "  ";
   for (const FailureLevel& level : chain) {
     indent += "  ";
-    if (level.kind == kStageKind)
+    if (level.is_stage() || level.is_context())
       report += indent + "-> " + level.message + "\n";
     else
       report += indent + "-> " + level.kind + ": " + level.message + "\n";

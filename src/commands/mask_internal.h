@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/failure.h"
+#include "core/failure.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "workspace/companion_paths.h"

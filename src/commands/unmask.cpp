@@ -2,9 +2,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "commands/failure.h"
 #include "commands/mask.h"
 #include "commands/mask_internal.h"
+#include "core/failure.h"
 #include "masking/restoring.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
@@ -68,7 +68,7 @@ void run_unmasking(const std::string& filepath, ui::Ui& ui) {
   try {
     unmask_steps(pdf, paths, ui, *window);
   } catch (...) {
-    const std::string message = failure_chain(std::current_exception()).back().message;
+    const std::string message = summarize(failure_chain(std::current_exception())).message;
     std::cout << message << std::endl;
     if (!std::cout)
       std::cout.clear();  // a process without standard output goes on

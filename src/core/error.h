@@ -1,23 +1,123 @@
 #pragma once
-// The one exception type that stages throw. It carries a short kind (the name
-// of the failing component's error type, e.g. "FzErrorFormat", "OrtException",
-// "JsonParseError", "Utf8Error", "OSError") and the component's own message.
-// Stages that cross a boundary wrap what they catch with
-// std::throw_with_nested(Error(...)) so the error log can show the chain.
+// The one exception type that stages throw: the kind of the failure and the
+// failing component's own message. Stages that cross a boundary wrap what
+// they catch with std::throw_with_nested(Error(...)), so that the error log
+// can list the chain (core/failure.h walks it).
+#include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace korvelin {
 
+// What failed. The error log and the error box show a kind by its name:
+// the name of the error type of the failing component (the file system,
+// MuPDF, the inference runtime, the JSON reader, ...).
+enum class ErrorKind : std::uint8_t {
+  os_error,
+  file_not_found,
+  memory,
+  type,
+  key,
+  json_decode,
+  utf8,
+  unicode,
+  regex,
+  tokenizer,
+  ort,
+  metadata_format,
+  model,
+  registry,
+  registry_file,
+  ui,
+  fz_generic,
+  fz_memory,
+  fz_syntax,
+  fz_minor,
+  fz_try_later,
+  fz_abort,
+  fz_repaired,
+  unknown,
+  // A step of a command that the failure crossed: the message is the step's
+  // name, and the kind never shows in a box.
+  stage,
+  // What was being done where the failure crossed a boundary (the file
+  // being read): the message leads the cause's message in the box, and the
+  // kind is the cause's.
+  context,
+};
+
+// The names, one per kind.
+constexpr std::string_view kind_name(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::os_error:
+      return "OSError";
+    case ErrorKind::file_not_found:
+      return "FileNotFoundError";
+    case ErrorKind::memory:
+      return "MemoryError";
+    case ErrorKind::type:
+      return "TypeError";
+    case ErrorKind::key:
+      return "KeyError";
+    case ErrorKind::json_decode:
+      return "JSONDecodeError";
+    case ErrorKind::utf8:
+      return "Utf8Error";
+    case ErrorKind::unicode:
+      return "UnicodeError";
+    case ErrorKind::regex:
+      return "RegexError";
+    case ErrorKind::tokenizer:
+      return "TokenizerError";
+    case ErrorKind::ort:
+      return "OrtException";
+    case ErrorKind::metadata_format:
+      return "MetadataFormatError";
+    case ErrorKind::model:
+      return "ModelError";
+    case ErrorKind::registry:
+      return "RegistryError";
+    case ErrorKind::registry_file:
+      return "RegistryFileError";
+    case ErrorKind::ui:
+      return "UiError";
+    case ErrorKind::fz_generic:
+      return "FzErrorGeneric";
+    case ErrorKind::fz_memory:
+      return "FzErrorMemory";
+    case ErrorKind::fz_syntax:
+      return "FzErrorSyntax";
+    case ErrorKind::fz_minor:
+      return "FzErrorMinor";
+    case ErrorKind::fz_try_later:
+      return "FzErrorTryLater";
+    case ErrorKind::fz_abort:
+      return "FzErrorAbort";
+    case ErrorKind::fz_repaired:
+      return "FzErrorRepaired";
+    case ErrorKind::unknown:
+      return "UnknownError";
+    case ErrorKind::stage:
+      return "Stage";
+    case ErrorKind::context:
+      return "Context";
+  }
+  return "UnknownError";
+}
+
+inline std::ostream& operator<<(std::ostream& out, ErrorKind kind) {
+  return out << kind_name(kind);
+}
+
 class Error : public std::runtime_error {
  public:
-  Error(std::string kind, const std::string& message)
-      : std::runtime_error(message), kind_(std::move(kind)) {}
-  const std::string& kind() const noexcept { return kind_; }
+  Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  ErrorKind kind() const noexcept { return kind_; }
 
  private:
-  std::string kind_;
+  ErrorKind kind_;
 };
 
 }  // namespace korvelin

@@ -160,13 +160,13 @@ std::vector<EntitySpan> collect_entity_spans(
     auto known = types.find(classes[i]);
     if (known == types.end()) {
       if (!id2label.is_object) {
-        throw Error("TypeError", "id2label in config.json is not a JSON object");
+        throw Error(ErrorKind::type, "id2label in config.json is not a JSON object");
       }
       std::optional<std::u32string> type;
       const auto entry = id2label.labels.find(std::to_string(classes[i]));
       if (entry != id2label.labels.end()) {
         if (!entry->second) {
-          throw Error("TypeError", "the label of class " + std::to_string(classes[i]) +
+          throw Error(ErrorKind::type, "the label of class " + std::to_string(classes[i]) +
                                        " in id2label is not a text");
         }
         const std::u32string& label = *entry->second;

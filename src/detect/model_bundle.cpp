@@ -1,5 +1,6 @@
 #include "detect/model_bundle.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "core/error.h"
 #include "detect/model_checksums.h"
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 #include "text/utf8.h"
 
 namespace korvelin::detect {
@@ -18,7 +20,20 @@ std::string read_file(const std::filesystem::path& path) {
   try {
     return platform::read_file(path);
   } catch (const Error& e) {
-    throw Error("FileNotFoundError", e.what());
+    throw Error(ErrorKind::file_not_found, e.what());
+  }
+}
+
+Tokenizer read_tokenizer(const std::filesystem::path& path) {
+  std::optional<std::string> bytes = platform::read_file_if_exists(path);
+  if (!bytes)
+    throw Error(ErrorKind::tokenizer,
+                "cannot open the tokenizer definition " + platform::utf8_of(path));
+  try {
+    return Tokenizer::from_json(*bytes);
+  } catch (const Error&) {
+    // The tokenizer's failure, under the file it was reading.
+    std::throw_with_nested(Error(ErrorKind::tokenizer, platform::utf8_of(path)));
   }
 }
 
@@ -38,23 +53,17 @@ bool names_an_entity(const std::optional<std::u32string>& label) {
 
 LabelTable read_id2label(const std::filesystem::path& config_path) {
   const std::string bytes = read_file(config_path);
-  // A byte-order mark is not JSON; the parser below would skip it.
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
-    throw Error("JsonParseError", config_path.string() + ": unexpected UTF-8 byte-order mark");
-  }
-  try {
-    (void)text::decode_utf8(bytes);
-  } catch (const Error& e) {
-    throw Error(e.kind(), config_path.string() + ": " + e.what());
-  }
   nlohmann::json config;
   try {
+    // A byte-order mark is not JSON; the parser below would skip it.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+      throw Error(ErrorKind::json_decode, "unexpected UTF-8 byte-order mark");
+    (void)text::decode_utf8(bytes);
     config = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error("JsonParseError", config_path.string() + ": " + e.what());
-  }
-  if (!config.is_object()) {
-    throw Error("TypeError", config_path.string() + ": the top level is not a JSON object");
+    if (!config.is_object())
+      throw Error(ErrorKind::type, "the top level is not a JSON object");
+  } catch (...) {
+    std::throw_with_nested(Error(ErrorKind::context, platform::utf8_of(config_path)));
   }
   LabelTable table;
   const auto member = config.find("id2label");
@@ -85,9 +94,8 @@ void require_entity_labels(const LabelTable& id2label, const std::filesystem::pa
   }
   // Without such a label the model finds nothing, and a run would call a
   // document with every name readable masked.
-  const std::u8string shown = config_path.u8string();
   throw Error(kModelBundleError,
-              std::string(kNoEntityLabels) + " (" + std::string(shown.begin(), shown.end()) +
+              std::string(kNoEntityLabels) + " (" + platform::utf8_of(config_path) +
                   ": id2label). Modeli yeniden kurun ya da B-/I- PER, ORG, LOC etiketli bir "
                   "model koyun.");
 }
@@ -98,13 +106,13 @@ ModelBundle load_model_bundle(const std::filesystem::path& resource_dir) {
   const std::filesystem::path folder = resource_dir / kModelFolderName;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    throw Error("FileNotFoundError", "model folder not found: " + folder.string());
+    throw Error(ErrorKind::file_not_found, "model folder not found: " + platform::utf8_of(folder));
   }
   // A damaged file is found before any of them is read.
   verify_model_folder(folder, {"tokenizer.json", "model_merged.onnx", "config.json"});
   // Braced initialisation runs in order: tokenizer, session, configuration.
   ModelBundle bundle{
-      Tokenizer::from_file(folder / "tokenizer.json"),
+      read_tokenizer(folder / "tokenizer.json"),
       InferenceSession(folder / "model_merged.onnx", resource_dir / onnx_runtime_library_name()),
       read_id2label(folder / "config.json")};
   require_entity_labels(bundle.id2label, folder / "config.json");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "detect/label_table.h"
+#include "core/error.h"
 #include "detect/onnx_runtime.h"
 #include "detect/tokenizer.h"
 
@@ -21,7 +22,7 @@ struct ModelBundle {
 
 // The kind of a model folder that loads but cannot serve: no entity label,
 // a file that does not match the folder's checksum manifest.
-inline constexpr const char* kModelBundleError = "ModelError";
+inline constexpr ErrorKind kModelBundleError = ErrorKind::model;
 inline constexpr const char* kNoEntityLabels = "Modelde kişi/kurum/yer etiketi yok";
 
 // Reads resource_dir/benim_modelim. When the folder holds SHA256SUMS, every
@@ -35,7 +36,7 @@ ModelBundle load_model_bundle(const std::filesystem::path& resource_dir);
 
 // The `id2label` member of a config.json: strict UTF-8 without a byte-order
 // mark, a JSON object at the top level. Throws korvelin::Error
-// ("FileNotFoundError", "Utf8Error", "JsonParseError" or "TypeError").
+// (FileNotFoundError, or Utf8Error, JSONDecodeError or TypeError under the path).
 LabelTable read_id2label(const std::filesystem::path& config_path);
 
 }  // namespace korvelin::detect

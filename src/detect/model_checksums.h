@@ -27,13 +27,13 @@ struct ManifestEntry {
 };
 
 // The lines of a manifest: "<digest>  <name>" or "<digest> *<name>". Throws
-// korvelin::Error("ModelError") for a line of any other shape and for a name
+// korvelin::Error(ErrorKind::model) for a line of any other shape and for a name
 // that leaves the folder.
 std::vector<ManifestEntry> parse_checksum_manifest(std::string_view text);
 
 // When `folder` holds SHA256SUMS: every file it lists must exist and match,
 // and it must list each of `required` (the files the bundle reads).
-// Throws korvelin::Error("ModelError") naming the first file that does not.
+// Throws korvelin::Error(ErrorKind::model) naming the first file that does not.
 void verify_model_folder(const std::filesystem::path& folder,
                          const std::vector<std::string>& required);
 

@@ -7,13 +7,9 @@
 #include <string>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "core/error.h"
+#include "platform/process.h"
+#include "platform/utf8_path.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The runtime keeps a few small allocations of its own until exit; they are
@@ -29,49 +25,17 @@ namespace {
 
 using GetApiBaseFn = const OrtApiBase* (*)();
 
-std::string display(const std::filesystem::path& path) {
-  return path.string();
-}
+// The runtime that serves the process. Never unloaded: the runtime's own
+// threads and statics outlive any session, and unloading it at exit is a
+// known source of crashes.
+const OrtApi* loaded_api = nullptr;
 
-#ifdef _WIN32
-void* open_library(const std::filesystem::path& path, std::string& why) {
-  // The altered search path lets the runtime find its own dependencies in
-  // its folder rather than beside the program.
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr)
-    why = "Windows error " + std::to_string(GetLastError());
-  return reinterpret_cast<void*>(module);
+std::string load_failure_text(const std::filesystem::path& path) {
+  return "ONNX Runtime could not be loaded from " + platform::utf8_of(path);
 }
-void* find_symbol(void* library, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-#else
-void* open_library(const std::filesystem::path& path, std::string& why) {
-  // A name with a slash is opened as that very file: the system's search
-  // path never supplies some other runtime.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* message = dlerror();
-    why = message != nullptr ? message : "unknown error";
-  }
-  return handle;
-}
-void* find_symbol(void* library, const char* name) {
-  return dlsym(library, name);
-}
-#endif
-
-struct LoadedRuntime {
-  void* library = nullptr;
-  const OrtApi* api = nullptr;
-};
-
-// Never unloaded: the runtime's own threads and statics outlive any session,
-// and unloading it at exit is a known source of crashes.
-std::optional<LoadedRuntime> loaded_runtime;
 
 [[noreturn]] void throw_load_failure(const std::filesystem::path& path, const std::string& why) {
-  throw Error("OSError", "ONNX Runtime could not be loaded from " + display(path) + ": " + why);
+  throw Error(ErrorKind::os_error, load_failure_text(path) + ": " + why);
 }
 
 }  // namespace
@@ -86,16 +50,19 @@ std::filesystem::path onnx_runtime_library_name() {
 
 void load_onnx_runtime(const std::filesystem::path& library_path) {
   const std::filesystem::path path = std::filesystem::absolute(library_path);
-  std::string why;
-  void* library = open_library(path, why);
-  if (library == nullptr)
-    throw_load_failure(path, why);
-  if (loaded_runtime) {
+  // A library that does not serve is unloaded again on every way out.
+  platform::Library library;
+  try {
+    library = platform::open_library_file(path);
+  } catch (const Error&) {
+    std::throw_with_nested(Error(ErrorKind::os_error, load_failure_text(path)));
+  }
+  if (loaded_api != nullptr) {
     // One runtime a process: the C++ API has a single global table, and
     // sessions of the first runtime may still be alive.
     return;
   }
-  auto get_api_base = reinterpret_cast<GetApiBaseFn>(find_symbol(library, "OrtGetApiBase"));
+  auto get_api_base = reinterpret_cast<GetApiBaseFn>(library.symbol("OrtGetApiBase"));
   if (get_api_base == nullptr)
     throw_load_failure(path, "the library has no OrtGetApiBase");
   const OrtApiBase* base = get_api_base();
@@ -107,7 +74,8 @@ void load_onnx_runtime(const std::filesystem::path& library_path) {
                                  std::to_string(ORT_API_VERSION));
   }
   Ort::InitApi(api);
-  loaded_runtime = LoadedRuntime{library, api};
+  library.keep();
+  loaded_api = api;
 }
 
 struct InferenceSession::Impl {
@@ -161,10 +129,10 @@ InferenceSession::InferenceSession(const std::filesystem::path& model_path,
       impl->output_names.emplace_back(impl->session.GetOutputNameAllocated(i, allocator).get());
     }
     if (impl->output_names.empty())
-      throw Error("OrtException", "the model has no outputs");
+      throw Error(ErrorKind::ort, "the model has no outputs");
     impl_ = std::move(impl);
   } catch (const Ort::Exception& e) {
-    throw Error("OrtException", e.what());
+    throw Error(ErrorKind::ort, e.what());
   }
 }
 
@@ -177,7 +145,7 @@ std::vector<std::size_t> InferenceSession::classify(std::span<const std::int64_t
                                                     std::span<const std::int64_t> token_type_ids) {
   const std::size_t n = input_ids.size();
   if (n == 0 || attention_mask.size() != n || token_type_ids.size() != n) {
-    throw Error("OrtException",
+    throw Error(ErrorKind::ort,
                 "the three model inputs must hold the same number (>= 1) of "
                 "positions");
   }
@@ -201,12 +169,12 @@ std::vector<std::size_t> InferenceSession::classify(std::span<const std::int64_t
                            inputs.size(), output_names.data(), output_names.size());
     Ort::Value& scores = outputs.at(0);
     if (!scores.IsTensor())
-      throw Error("OrtException", "the model's first output is no tensor");
+      throw Error(ErrorKind::ort, "the model's first output is no tensor");
     const auto info = scores.GetTensorTypeAndShapeInfo();
     const std::vector<std::int64_t> dims = info.GetShape();
     if (dims.size() != 3 || dims[0] != 1 || dims[1] != static_cast<std::int64_t>(n) ||
         dims[2] < 1) {
-      throw Error("OrtException", "the model's first output has shape " + shape_text(dims) +
+      throw Error(ErrorKind::ort, "the model's first output has shape " + shape_text(dims) +
                                       ", expected [1, " + std::to_string(n) + ", labels]");
     }
     const auto labels = static_cast<std::size_t>(dims[2]);
@@ -216,12 +184,12 @@ std::vector<std::size_t> InferenceSession::classify(std::span<const std::int64_t
       case ONNX_TENSOR_ELEMENT_DATA_TYPE_DOUBLE:
         return argmax_rows(scores.GetTensorData<double>(), n, labels);
       default:
-        throw Error("OrtException",
+        throw Error(ErrorKind::ort,
                     "the model's first output holds neither float nor double "
                     "scores");
     }
   } catch (const Ort::Exception& e) {
-    throw Error("OrtException", e.what());
+    throw Error(ErrorKind::ort, e.what());
   }
 }
 

@@ -322,18 +322,18 @@ Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
 Tokenizer Tokenizer::from_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw korvelin::Error("TokenizerError",
+    throw korvelin::Error(ErrorKind::tokenizer,
                           "cannot open the tokenizer definition " + path.string());
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    throw korvelin::Error("TokenizerError",
+    throw korvelin::Error(ErrorKind::tokenizer,
                           "cannot read the tokenizer definition " + path.string());
   }
   try {
     return from_json(bytes);
   } catch (const korvelin::Error& e) {
-    throw korvelin::Error("TokenizerError", path.string() + ": " + e.what());
+    throw korvelin::Error(ErrorKind::tokenizer, path.string() + ": " + e.what());
   }
 }
 

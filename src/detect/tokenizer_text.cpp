@@ -14,7 +14,7 @@
 namespace korvelin::detect::tok {
 
 [[noreturn]] void fail(const std::string& message) {
-  throw korvelin::Error("TokenizerError", message);
+  throw korvelin::Error(ErrorKind::tokenizer, message);
 }
 
 // ---------------------------------------------------------------- Unicode

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "masking/suffix_letters.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 
@@ -28,9 +29,7 @@ const Regex& suffix_pattern() {
 // The root form of a person alias: the case-sensitive Turkish letter class,
 // which holds the ASCII I but not İ.
 const Regex& root_suffix_pattern() {
-  static const Regex re(
-      U"\\s*['\u2019]\\s*[a-zA-Z\u00e7\u011f\u0131\u00f6\u015f\u00fc\u00c7\u011eI"
-      U"\u00d6\u015e\u00dc]+");
+  static const Regex re(U"\\s*['\u2019]\\s*[" + suffix_letter_class() + U"]+");
   return re;
 }
 

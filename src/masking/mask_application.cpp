@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include "masking/suffix_letters.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 
@@ -31,10 +32,6 @@ std::vector<Pair> longest_first(std::vector<Pair> pairs) {
   return pairs;
 }
 
-// The letters a suffix after an apostrophe may consist of; İ is not among them.
-constexpr std::u32string_view kTrChars =
-    U"a-zA-Z\u00e7\u011f\u0131\u00f6\u015f\u00fc\u00c7\u011eI\u00d6\u015e\u00dc";
-
 // The alias literally, then an optional apostrophe suffix that must end at a
 // word boundary. The boundary is asked for only at an alias edge that is a
 // word character: "+90 555 …" after a blank and "A.Ş." before one must match too.
@@ -47,7 +44,7 @@ text::Regex pair_pattern(std::u32string_view alias) {
   }
   p += text::escape(alias);
   p += U"(?:\\s*['\u2019]\\s*[";
-  p += kTrChars;
+  p += suffix_letter_class();
   p += U"]+\\b)?";
   if (word_end) {
     p += U"\\b";
@@ -205,13 +202,6 @@ class AliasIndex {
 
 bool is_apostrophe(char32_t c) {
   return c == U'\'' || c == U'\u2019';
-}
-
-// A letter of the suffix class kTrChars.
-bool is_suffix_letter(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-         std::u32string_view(U"\u00e7\u011f\u0131\u00f6\u015f\u00fc\u00c7\u011e\u00d6\u015e\u00dc")
-                 .find(c) != std::u32string_view::npos;
 }
 
 // The pair's pattern (pair_pattern) matched directly, without building a

@@ -7,22 +7,22 @@
 namespace korvelin::pdf::detail {
 namespace {
 
-std::string kind_of(int code) {
+ErrorKind kind_of(int code) {
   switch (code) {
     case FZ_ERROR_MEMORY:
-      return "FzErrorMemory";
+      return ErrorKind::fz_memory;
     case FZ_ERROR_SYNTAX:
-      return "FzErrorSyntax";
+      return ErrorKind::fz_syntax;
     case FZ_ERROR_MINOR:
-      return "FzErrorMinor";
+      return ErrorKind::fz_minor;
     case FZ_ERROR_TRYLATER:
-      return "FzErrorTryLater";
+      return ErrorKind::fz_try_later;
     case FZ_ERROR_ABORT:
-      return "FzErrorAbort";
+      return ErrorKind::fz_abort;
     case FZ_ERROR_REPAIRED:
-      return "FzErrorRepaired";
+      return ErrorKind::fz_repaired;
     default:
-      return "FzErrorGeneric";
+      return ErrorKind::fz_generic;
   }
 }
 
@@ -31,14 +31,14 @@ void ignore_message(void*, const char*) {}
 }  // namespace
 
 void throw_caught(fz_context* ctx) {
-  std::string kind = kind_of(fz_caught(ctx));
-  std::string message = fz_caught_message(ctx);
-  throw Error(std::move(kind), message);
+  const ErrorKind kind = kind_of(fz_caught(ctx));
+  const std::string message = fz_caught_message(ctx);
+  throw Error(kind, message);
 }
 
 Context::Context() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
   if (ctx_ == nullptr)
-    throw Error("FzErrorMemory", "cannot create MuPDF context");
+    throw Error(ErrorKind::fz_memory, "cannot create MuPDF context");
   // MuPDF would print every error and warning on standard error; errors
   // reach the caller as exceptions, and warnings (a repaired xref) are not
   // the user's concern.

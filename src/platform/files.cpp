@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOsError = "OSError";
+constexpr ErrorKind kOsError = ErrorKind::os_error;
 
 [[noreturn]] void os_fail(const fs::path& path, const std::string& what, int err) {
   throw Error(kOsError, what + " " + utf8_of(path) + ": " + std::generic_category().message(err));

@@ -8,7 +8,7 @@
 // writers running at once (threads or processes) each put a whole file in
 // place.
 //
-// Failures throw korvelin::Error("OSError", ...) with a message that names
+// Failures throw korvelin::Error(ErrorKind::os_error, ...) with a message that names
 // the path (as UTF-8) and the system's reason.
 #include <chrono>
 #include <cstdint>

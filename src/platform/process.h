@@ -5,6 +5,7 @@
 // memory its allocator holds.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvelin::platform {
@@ -23,10 +24,38 @@ bool add_library_search_dir(const std::filesystem::path& dir);
 // The directories added so far, in search order.
 std::vector<std::filesystem::path> library_search_dirs();
 
+// A shared library loaded at run time. It is unloaded with the object,
+// unless keep() has made it the process's for good.
+class Library {
+ public:
+  Library() = default;
+  explicit Library(void* handle) : handle_(handle) {}
+  ~Library();
+  Library(Library&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Library& operator=(Library&& other) noexcept;
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  explicit operator bool() const { return handle_ != nullptr; }
+  // The address of an exported symbol, or nullptr.
+  void* symbol(const char* name) const;
+  // Leaves the library loaded until the process ends.
+  void keep() { handle_ = nullptr; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
 // Loads a shared library by file name (e.g. "libonnxruntime.so.1"): first from
-// each added directory, then through the system's default search. Returns the
-// dlopen handle, or nullptr with the loader's message in `error`.
-void* open_library(const std::string& file_name, std::string& error);
+// each added directory, then through the system's default search. Returns an
+// empty Library with the loader's message in `error` when none loads.
+Library open_library(const std::string& file_name, std::string& error);
+
+// Loads exactly the file at `path`: a path is never searched for, so the
+// system never supplies some other library of that name. What the library
+// needs is looked for in its own folder first. Throws
+// korvelin::Error(ErrorKind::os_error, the loader's message).
+Library open_library_file(const std::filesystem::path& path);
 
 // Absolute path of the running program file. `argv0` is the fallback when the
 // OS cannot say (made absolute against the current directory).

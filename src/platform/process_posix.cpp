@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 
+#include "core/error.h"
 #include "platform/process.h"
 
 namespace korvelin::platform {
@@ -51,26 +52,64 @@ std::vector<std::filesystem::path> library_search_dirs() {
   return search_dirs();
 }
 
-void* open_library(const std::string& file_name, std::string& error) {
+namespace {
+
+// dlopen with its message on failure. A name with a slash is opened as that
+// very file.
+void* load(const char* name, std::string& error) {
+  if (void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL))
+    return handle;
+  const char* message = ::dlerror();
+  error = message != nullptr ? message : "dlopen failed";
+  return nullptr;
+}
+
+}  // namespace
+
+Library::~Library() {
+  if (handle_ != nullptr)
+    ::dlclose(handle_);
+}
+
+Library& Library::operator=(Library&& other) noexcept {
+  if (this != &other) {
+    Library gone(std::exchange(handle_, std::exchange(other.handle_, nullptr)));
+  }
+  return *this;
+}
+
+void* Library::symbol(const char* name) const {
+  return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
+
+Library open_library(const std::string& file_name, std::string& error) {
   error.clear();
   for (const auto& dir : search_dirs()) {
     const auto candidate = dir / file_name;
     std::error_code ec;
     if (!std::filesystem::exists(candidate, ec))
       continue;
-    if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
-      return handle;
-    const char* message = ::dlerror();
-    error = message != nullptr ? message : "dlopen failed";
+    if (void* handle = load(candidate.c_str(), error))
+      return Library(handle);
   }
-  if (void* handle = ::dlopen(file_name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  std::string system_error;
+  if (void* handle = load(file_name.c_str(), system_error)) {
     error.clear();
-    return handle;
+    return Library(handle);
   }
-  const char* message = ::dlerror();
   if (error.empty())
-    error = message != nullptr ? message : "dlopen failed";
-  return nullptr;
+    error = system_error;
+  return Library();
+}
+
+Library open_library_file(const std::filesystem::path& path) {
+  // The runtime linker looks for what the library needs in its own folder
+  // through the library's run path, not here.
+  std::string error;
+  void* handle = load(std::filesystem::absolute(path).c_str(), error);
+  if (handle == nullptr)
+    throw Error(ErrorKind::os_error, error);
+  return Library(handle);
 }
 
 std::filesystem::path program_path(const std::string& argv0) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
 #include "platform/process_win32.h"
+#include "platform/utf8_path.h"
 #include "platform/win32_text.h"
 
 namespace korvelin::platform {
@@ -52,35 +54,66 @@ std::vector<std::filesystem::path> library_search_dirs() {
   return search_dirs();
 }
 
-void* open_library(const std::string& file_name, std::string& error) {
+Library::~Library() {
+  if (handle_ != nullptr)
+    FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+Library& Library::operator=(Library&& other) noexcept {
+  if (this != &other) {
+    Library gone(std::exchange(handle_, std::exchange(other.handle_, nullptr)));
+  }
+  return *this;
+}
+
+void* Library::symbol(const char* name) const {
+  if (handle_ == nullptr)
+    return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+namespace {
+
+// The library's own folder first, so what it depends on is found beside it.
+HMODULE load_file(const std::filesystem::path& path) {
+  return LoadLibraryExW(path.c_str(), nullptr,
+                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+}  // namespace
+
+Library open_library(const std::string& file_name, std::string& error) {
   error.clear();
   std::wstring name;
   try {
     name = win32::widen(file_name);
   } catch (const Error& e) {
     error = e.what();
-    return nullptr;
+    return Library();
   }
   for (const auto& dir : search_dirs()) {
     const auto candidate = dir / name;
     std::error_code ec;
     if (!std::filesystem::exists(candidate, ec))
       continue;
-    // The library's own folder first, so what it depends on is found beside it.
-    HMODULE handle =
-        LoadLibraryExW(candidate.c_str(), nullptr,
-                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-    if (handle != nullptr)
-      return reinterpret_cast<void*>(handle);
+    if (HMODULE handle = load_file(candidate))
+      return Library(reinterpret_cast<void*>(handle));
     error = win32::error_message(GetLastError());
   }
   if (HMODULE handle = LoadLibraryW(name.c_str())) {
     error.clear();
-    return reinterpret_cast<void*>(handle);
+    return Library(reinterpret_cast<void*>(handle));
   }
   if (error.empty())
     error = win32::error_message(GetLastError());
-  return nullptr;
+  return Library();
+}
+
+Library open_library_file(const std::filesystem::path& path) {
+  HMODULE handle = load_file(std::filesystem::absolute(path));
+  if (handle == nullptr)
+    throw Error(ErrorKind::os_error, win32::error_message(GetLastError()));
+  return Library(reinterpret_cast<void*>(handle));
 }
 
 std::filesystem::path program_path(const std::string& argv0) {
@@ -98,7 +131,7 @@ std::filesystem::path program_path(const std::string& argv0) {
     buffer.resize(buffer.size() * 2);
   }
   std::error_code ec;
-  const auto given = std::filesystem::path(std::u8string(argv0.begin(), argv0.end()));
+  const auto given = path_from_utf8(argv0);
   auto fallback = std::filesystem::absolute(given, ec);
   return ec ? given : fallback.lexically_normal();
 }
@@ -108,7 +141,8 @@ int run_shell_command(const std::string& command_line) {
   errno = 0;
   const int status = _wsystem(line.c_str());
   if (status == -1)
-    throw Error("OSError", "cannot run the command shell: " + std::string(strerror(errno)));
+    throw Error(ErrorKind::os_error,
+                "cannot run the command shell: " + std::string(strerror(errno)));
   return status;
 }
 

@@ -70,7 +70,7 @@ std::vector<RegistryKey> read_registry_file(const std::filesystem::path& file);
 // The text of a store file holding `keys`.
 std::string format_registry_file(const std::vector<RegistryKey>& keys);
 
-// Parses the text of a store file; throws Error("RegistryFileError", ...)
+// Parses the text of a store file; throws Error(ErrorKind::registry_file, ...)
 // naming `origin` and the line when the text is damaged.
 std::vector<RegistryKey> parse_registry_file(const std::string& text, const std::string& origin);
 

@@ -47,7 +47,7 @@ bool is_below(std::string_view key, std::string_view ancestor) {
 }
 
 [[noreturn]] void fail(const std::string& message) {
-  throw Error("RegistryError", message);
+  throw Error(ErrorKind::registry, message);
 }
 
 void check_key(const std::string& key) {
@@ -124,7 +124,7 @@ class Parser {
 
  private:
   [[noreturn]] void damaged(const std::string& what) const {
-    throw Error("RegistryFileError",
+    throw Error(ErrorKind::registry_file,
                 origin_ + ":" + std::to_string(line_no_) + ": damaged registry file: " + what);
   }
 
@@ -326,7 +326,7 @@ std::filesystem::path user_data_home() {
   const char* home = std::getenv("HOME");
   if (home && *home)
     return std::filesystem::path(home) / ".local" / "share";
-  throw Error("OSError",
+  throw Error(ErrorKind::os_error,
               "cannot find the user's data folder: neither XDG_DATA_HOME nor HOME is set");
 }
 

@@ -9,8 +9,8 @@ namespace korvelin::platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& key, LSTATUS status) {
-  throw Error("OSError", what + " HKEY_CURRENT_USER\\" + key + ": " +
-                             win32::error_message(static_cast<DWORD>(status)));
+  throw Error(ErrorKind::os_error, what + " HKEY_CURRENT_USER\\" + key + ": " +
+                                       win32::error_message(static_cast<DWORD>(status)));
 }
 
 class KeyHandle {
@@ -35,9 +35,9 @@ void check_shell_safe(const std::string& key) {
   constexpr std::string_view unsafe = "\"%!^&|<>()";
   for (unsigned char c : key)
     if (c < 0x20 || unsafe.find(static_cast<char>(c)) != std::string_view::npos)
-      throw Error("RegistryError", "the key \"" + key + "\" cannot be passed to reg");
+      throw Error(ErrorKind::registry, "the key \"" + key + "\" cannot be passed to reg");
   if (key.empty())
-    throw Error("RegistryError", "an empty key cannot be deleted");
+    throw Error(ErrorKind::registry, "an empty key cannot be deleted");
 }
 
 class WindowsRegistry final : public Registry {

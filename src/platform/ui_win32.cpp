@@ -105,8 +105,8 @@ void register_window_class() {
   cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   cls.lpszClassName = kWindowClass;
   if (RegisterClassExW(&cls) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw Error("OSError", "cannot register the window class: " +
-                               platform::win32::error_message(GetLastError()));
+    throw Error(ErrorKind::os_error, "cannot register the window class: " +
+                                         platform::win32::error_message(GetLastError()));
   registered = true;
 }
 
@@ -156,7 +156,7 @@ HWND create_centred_window(HWND owner, DWORD ex_style, const std::string& title,
                                 pos.x, pos.y, frame.right - frame.left, frame.bottom - frame.top,
                                 owner, nullptr, GetModuleHandleW(nullptr), state);
   if (window == nullptr)
-    throw Error("OSError",
+    throw Error(ErrorKind::os_error,
                 "cannot create a window: " + platform::win32::error_message(GetLastError()));
   return window;
 }
@@ -247,8 +247,8 @@ class Win32Ui final : public Ui {
     main_ = CreateWindowExW(0, kWindowClass, L"Korvelin", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr,
                             nullptr, GetModuleHandleW(nullptr), &main_state_);
     if (main_ == nullptr)
-      throw Error("OSError", "cannot create the main window: " +
-                                 platform::win32::error_message(GetLastError()));
+      throw Error(ErrorKind::os_error, "cannot create the main window: " +
+                                           platform::win32::error_message(GetLastError()));
     icons_.apply(main_);  // never shown: it only owns the other windows
   }
   ~Win32Ui() override {

@@ -23,7 +23,7 @@ inline std::wstring widen(const std::string& text) {
   const int size = static_cast<int>(text.size());
   const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (n <= 0)
-    throw Error("UnicodeError", "text is not valid UTF-8");
+    throw Error(ErrorKind::unicode, "text is not valid UTF-8");
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), n);
   return out;
@@ -48,7 +48,7 @@ inline std::string narrow(const std::wstring& text) {
   const int size = static_cast<int>(text.size());
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   if (n <= 0)
-    throw Error("UnicodeError", "text cannot be written as UTF-8");
+    throw Error(ErrorKind::unicode, "text cannot be written as UTF-8");
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
   return out;

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/failure.h"
+#include "platform/utf8_path.h"
 
 #ifndef _WIN32
 #include "shell/desktop_entries.h"
@@ -31,32 +33,16 @@ constexpr MenuEntry kEntries[] = {
     {"cmd3", "Gizlilik raporu al", "report"},
 };
 
-std::string utf8(const std::filesystem::path& path) {
-  auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::filesystem::path from_utf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-// The message of a failure and of every failure nested in it, outermost
-// first, so the user sees both what was being done and what the OS said.
-std::string describe(const std::exception& e) {
-  std::string text = e.what();
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const std::exception& inner) {
-    text += ": " + describe(inner);
-  } catch (...) {
-    text += ": unknown failure";
-  }
-  return text;
+// The message of the failure being handled and of every failure nested in
+// it, outermost first, so the user sees both what was being done and what
+// the OS said. Call only inside a handler.
+std::string describe_current_failure() {
+  return summarize(failure_chain(std::current_exception())).message;
 }
 
 void write_layout(platform::Registry& registry, const std::filesystem::path& program) {
   const std::string key = kMenuKey;
-  const std::string path = utf8(program);
+  const std::string path = platform::utf8_of(program);
   registry.set_string(key, "MUIVerb", "Korvelin");
   registry.set_string(key, "SubCommands", "");
   registry.set_string(key, "Icon", path);
@@ -71,8 +57,8 @@ void write_layout(platform::Registry& registry, const std::filesystem::path& pro
   if (std::filesystem::exists(uninstaller, ec)) {
     const std::string sub = key + "\\shell\\cmd4";
     registry.set_string(sub, "", "Programı kaldır");
-    registry.set_string(sub, "Icon", utf8(uninstaller));
-    registry.set_string(sub + "\\command", "", "\"" + utf8(uninstaller) + "\"");
+    registry.set_string(sub, "Icon", platform::utf8_of(uninstaller));
+    registry.set_string(sub + "\\command", "", "\"" + platform::utf8_of(uninstaller) + "\"");
   }
 }
 
@@ -86,8 +72,8 @@ void report_install_success(bool show_gui, ui::Ui& ui) {
   }
 }
 
-void report_install_failure(bool show_gui, ui::Ui& ui, const std::exception& e) {
-  const std::string description = describe(e);
+void report_install_failure(bool show_gui, ui::Ui& ui) {
+  const std::string description = describe_current_failure();
   std::cout << (show_gui ? "" : "Hata: Kurulum sirasinda hata olustu: ") << description
             << std::endl;
   if (show_gui)
@@ -102,8 +88,8 @@ void report_removal_success(bool show_gui, ui::Ui& ui) {
   }
 }
 
-void report_removal_failure(bool show_gui, ui::Ui& ui, const std::exception& e) {
-  const std::string description = describe(e);
+void report_removal_failure(bool show_gui, ui::Ui& ui) {
+  const std::string description = describe_current_failure();
   std::cout << (show_gui ? "" : "Hata: Kaldirma sirasinda hata olustu: ") << description
             << std::endl;
   if (show_gui)
@@ -127,8 +113,8 @@ void on_system_target(bool show_gui, ui::Ui& ui, Operation operation, Failure fa
   try {
     registry = platform::make_registry();
     data_home = default_desktop_data_home();
-  } catch (const std::exception& e) {
-    failure(show_gui, ui, e);
+  } catch (const std::exception&) {
+    failure(show_gui, ui);
     return;
   }
   operation(Target{*registry, data_home});
@@ -137,7 +123,7 @@ void on_system_target(bool show_gui, ui::Ui& ui, Operation operation, Failure fa
 }  // namespace
 
 std::filesystem::path registered_program_path(const std::string& program) {
-  const auto given = from_utf8(program);
+  const auto given = platform::path_from_utf8(program);
   std::error_code ec;
   auto absolute = std::filesystem::absolute(given, ec);
   if (ec)
@@ -161,7 +147,7 @@ std::filesystem::path registered_program_path(const std::string& program) {
     start = end + 1;
     if (dir.empty())
       continue;
-    auto candidate = from_utf8(dir) / given;
+    auto candidate = platform::path_from_utf8(dir) / given;
     if (std::filesystem::is_regular_file(candidate, ec)) {
       auto found = std::filesystem::absolute(candidate, ec);
       return (ec ? candidate : found).lexically_normal();
@@ -182,8 +168,8 @@ void install_context_menu(bool show_gui, ui::Ui& ui, const std::string& program,
     // Saying so is part of the installation: a success box that cannot be
     // shown is reported as its failure.
     report_install_success(show_gui, ui);
-  } catch (const std::exception& e) {
-    report_install_failure(show_gui, ui, e);
+  } catch (const std::exception&) {
+    report_install_failure(show_gui, ui);
   }
 }
 
@@ -199,10 +185,10 @@ void uninstall_context_menu(bool show_gui, ui::Ui& ui, const std::string& /*prog
     // look at what `reg` says), so the key is looked for afterwards: a
     // submenu that is still there was not removed, whatever the reason.
     if (target.registry.key_exists(kMenuKey))
-      throw Error("RegistryError",
+      throw Error(ErrorKind::registry,
                   std::string("the key HKEY_CURRENT_USER\\") + kMenuKey + " is still there");
-  } catch (const std::exception& e) {
-    report_removal_failure(show_gui, ui, e);
+  } catch (const std::exception&) {
+    report_removal_failure(show_gui, ui);
     return;
   }
   report_removal_success(show_gui, ui);

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace korvelin::shell {
 namespace {
@@ -26,15 +27,6 @@ const std::filesystem::path kKdeFile =
 const std::filesystem::path kNautilusDir =
     std::filesystem::path("nautilus") / "scripts" / "Korvelin";
 const std::filesystem::path kNemoDir = std::filesystem::path("nemo") / "actions";
-
-std::string utf8(const std::filesystem::path& path) {
-  auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-std::filesystem::path from_utf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string nemo_file_name(const Action& action) {
   return std::string("korvelin-") + action.word + ".nemo_action";
@@ -126,7 +118,8 @@ void write_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
   std::error_code ec;
   std::filesystem::permissions(staged.temp_path(), mode, ec);
   if (ec)
-    throw Error("OSError", "cannot write " + utf8(file) + ": " + ec.message());
+    throw Error(ErrorKind::os_error,
+                "cannot write " + platform::utf8_of(file) + ": " + ec.message());
   staged.commit();
 }
 
@@ -134,7 +127,8 @@ void remove_entry(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::remove(file, ec);
   if (ec)
-    throw Error("OSError", "cannot remove " + utf8(file) + ": " + ec.message());
+    throw Error(ErrorKind::os_error,
+                "cannot remove " + platform::utf8_of(file) + ": " + ec.message());
 }
 
 }  // namespace
@@ -165,12 +159,12 @@ std::string shell_single_quote(std::string_view text) {
 }
 
 std::vector<DesktopEntry> desktop_entries(const std::filesystem::path& program) {
-  const std::string path = utf8(program);
+  const std::string path = platform::utf8_of(program);
   std::vector<DesktopEntry> entries;
   entries.push_back({kKdeFile, kde_service_menu(path), true});
   for (const auto& action : kActions)
-    entries.push_back(
-        {kNautilusDir / from_utf8(action.label), nautilus_script(path, action), true});
+    entries.push_back({kNautilusDir / platform::path_from_utf8(action.label),
+                       nautilus_script(path, action), true});
   for (const auto& action : kActions)
     entries.push_back({kNemoDir / nemo_file_name(action), nemo_action(path, action), false});
   return entries;
@@ -185,7 +179,7 @@ void install_desktop_entries(const std::filesystem::path& data_home,
 void remove_desktop_entries(const std::filesystem::path& data_home) {
   remove_entry(data_home / kKdeFile);
   for (const auto& action : kActions)
-    remove_entry(data_home / kNautilusDir / from_utf8(action.label));
+    remove_entry(data_home / kNautilusDir / platform::path_from_utf8(action.label));
   for (const auto& action : kActions)
     remove_entry(data_home / kNemoDir / nemo_file_name(action));
   std::error_code ec;

@@ -31,7 +31,7 @@ class Scratch {
         context_(pcre2_match_context_create(nullptr)),
         stack_(pcre2_jit_stack_create(64 * 1024, 64 * 1024 * 1024, nullptr)) {
     if (data_ == nullptr || context_ == nullptr)
-      throw Error("RegexError", "out of memory");
+      throw Error(ErrorKind::regex, "out of memory");
     // The system's texts are whole documents: a lazy gap between two parts of an address may
     // span millions of characters, which the default limits would turn into a failure.
     pcre2_set_match_limit(context_, std::numeric_limits<std::uint32_t>::max());
@@ -90,7 +90,7 @@ struct Regex::Impl {
     if (rc == PCRE2_ERROR_NOMATCH)
       return std::nullopt;
     if (rc < 0)
-      throw Error("RegexError", "matching failed: " + pcre2_message(rc));
+      throw Error(ErrorKind::regex, "matching failed: " + pcre2_message(rc));
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(s.data());
     return Match{ov[0], ov[1]};
   }
@@ -123,8 +123,8 @@ Regex::Regex(std::u32string_view pattern, RegexFlags flags) : impl_(std::make_un
                               PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT, &error,
                               &offset, nullptr);
   if (impl_->code == nullptr) {
-    throw Error("RegexError", "cannot compile pattern: " + pcre2_message(error) +
-                                  " (translated offset " + std::to_string(offset) + ")");
+    throw Error(ErrorKind::regex, "cannot compile pattern: " + pcre2_message(error) +
+                                      " (translated offset " + std::to_string(offset) + ")");
   }
   // Without JIT (an unsupported CPU) the interpreter gives the same results, only slower.
   (void)pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE);

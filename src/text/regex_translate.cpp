@@ -329,7 +329,7 @@ struct ClassItems {
 
 [[noreturn]] void fail(std::u32string_view pattern, std::size_t pos, const std::string& what) {
   (void)pattern;
-  throw Error("RegexError", what + " at position " + std::to_string(pos));
+  throw Error(ErrorKind::regex, what + " at position " + std::to_string(pos));
 }
 
 class Translator {

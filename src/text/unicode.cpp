@@ -24,13 +24,13 @@ std::u16string to_utf16(std::u32string_view text) {
   for (char32_t c : text) {
     if (c < 0x10000) {
       if (c >= 0xD800 && c <= 0xDFFF)
-        throw Error("UnicodeError", "text holds a surrogate code point");
+        throw Error(ErrorKind::unicode, "text holds a surrogate code point");
       out.push_back(static_cast<char16_t>(c));
     } else if (c <= 0x10FFFF) {
       out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
-      throw Error("UnicodeError", "text holds a value above U+10FFFF");
+      throw Error(ErrorKind::unicode, "text holds a value above U+10FFFF");
     }
   }
   return out;
@@ -65,7 +65,7 @@ std::u32string map_case(std::u32string_view text, IcuCaseFn fn) {
       continue;
     }
     if (U_FAILURE(status))
-      throw Error("UnicodeError", u_errorName(status));
+      throw Error(ErrorKind::unicode, u_errorName(status));
     dest.resize(static_cast<std::size_t>(len));
     return to_utf32(dest);
   }

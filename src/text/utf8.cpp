@@ -9,7 +9,7 @@ namespace korvelin::text {
 namespace {
 
 [[noreturn]] void fail_at(std::size_t offset, const char* what) {
-  throw Error("Utf8Error",
+  throw Error(ErrorKind::utf8,
               std::string("invalid UTF-8 at byte ") + std::to_string(offset) + ": " + what);
 }
 
@@ -106,7 +106,7 @@ std::string encode_utf8(std::u32string_view text) {
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     } else if (c < 0x10000) {
       if (c >= 0xD800 && c <= 0xDFFF) {
-        throw Error("Utf8Error",
+        throw Error(ErrorKind::utf8,
                     "cannot encode surrogate code point at index " + std::to_string(i));
       }
       out.push_back(static_cast<char>(0xE0 | (c >> 12)));
@@ -118,7 +118,8 @@ std::string encode_utf8(std::u32string_view text) {
       out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     } else {
-      throw Error("Utf8Error", "cannot encode value above U+10FFFF at index " + std::to_string(i));
+      throw Error(ErrorKind::utf8,
+                  "cannot encode value above U+10FFFF at index " + std::to_string(i));
     }
   }
   return out;

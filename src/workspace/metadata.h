@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "core/alias_group.h"
+#include "core/error.h"
 #include "core/metadata_document.h"
 #include "platform/files.h"
 
 namespace korvelin::workspace {
 
 // Error kinds thrown by this module (korvelin::Error::kind()).
-inline constexpr const char* kJsonDecodeError = "JSONDecodeError";          // not JSON, or a BOM
-inline constexpr const char* kUtf8Error = "Utf8Error";                      // not UTF-8
-inline constexpr const char* kMetadataFormatError = "MetadataFormatError";  // JSON, wrong shape
-inline constexpr const char* kOsError = "OSError";                          // file system
+inline constexpr ErrorKind kJsonDecodeError = ErrorKind::json_decode;          // not JSON, or a BOM
+inline constexpr ErrorKind kUtf8Error = ErrorKind::utf8;                       // not UTF-8
+inline constexpr ErrorKind kMetadataFormatError = ErrorKind::metadata_format;  // JSON, wrong shape
+inline constexpr ErrorKind kOsError = ErrorKind::os_error;                     // file system
 
 #ifdef _WIN32
 inline constexpr std::string_view kPlatformLineEnd = "\r\n";

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/failure.h"
 #include "commands/mask.h"
 #include "commands/mask_internal.h"
 #include "core/error.h"
+#include "core/failure.h"
 #include "detect/onnx_runtime.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
@@ -240,35 +240,27 @@ TEST(ErrorLogPath, IsAbsoluteWithDotsResolved) {
   EXPECT_EQ(error_log_path("./rapor.pdf"), cwd / "korvelin_error.log");
 }
 
-TEST(FailureChain, ListsEveryNestedLevelOutermostFirst) {
-  std::exception_ptr failure;
-  try {
-    try {
-      try {
-        throw Error("FzErrorGeneric", "cannot open x.pdf");
-      } catch (...) {
-        std::throw_with_nested(Error(kStageKind, "extract_pdf_text"));
-      }
-    } catch (...) {
-      std::throw_with_nested(std::runtime_error("outer"));
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  const auto chain = failure_chain(failure);
-  ASSERT_EQ(chain.size(), 3u);
-  EXPECT_EQ(chain[0].message, "outer");
-  EXPECT_EQ(chain[1].kind, kStageKind);
-  EXPECT_EQ(chain[2].kind, "FzErrorGeneric");
-  EXPECT_EQ(chain[2].message, "cannot open x.pdf");
-
+// The log names the failure as the box does, then every level it crossed
+// from the command down: steps and contexts by their text, the rest by kind
+// and message.
+TEST(FailureReport, NamesTheFailureAndListsTheChainFromTheCommandDown) {
+  const std::vector<FailureLevel> chain = {{"Stage", "load_model_bundle"},
+                                           {"Context", "/m/config.json"},
+                                           {"JSONDecodeError", "parse error"}};
   const std::string report = failure_report("x.pdf", chain, "2024-01-01T00:00:00Z");
-  EXPECT_THAT(report, HasSubstr("Hata türü: FzErrorGeneric\nHata iletisi: cannot open x.pdf\n"));
-  EXPECT_THAT(report, HasSubstr("run_masking\n"));
-  EXPECT_LT(report.find("extract_pdf_text"), report.find("-> FzErrorGeneric: cannot open x.pdf"));
-
-  EXPECT_EQ(failure_chain(std::make_exception_ptr(42)).back().kind, "UnknownError");
-  EXPECT_EQ(failure_chain(std::make_exception_ptr(std::bad_alloc())).back().kind, "MemoryError");
+  EXPECT_EQ(report,
+            "Korvelin hata kaydı: maskeleme başarısız oldu\n"
+            "Zaman: 2024-01-01T00:00:00Z\n"
+            "Dosya: x.pdf\n"
+            "\n"
+            "Hata türü: JSONDecodeError\n"
+            "Hata iletisi: /m/config.json: parse error\n"
+            "\n"
+            "Hatanın geçtiği çağrılar (komuttan hatanın oluştuğu yere):\n"
+            "  run_masking\n"
+            "    -> load_model_bundle\n"
+            "      -> /m/config.json\n"
+            "        -> JSONDecodeError: parse error\n");
 }
 
 // ---- the unmask command ----

@@ -230,7 +230,7 @@ TEST(CollectEntitySpans, ALabelTableThatIsNoObjectFailsAtTheFirstLookup) {
       collect_entity_spans({{0, 0}, {0, 3}}, {0, 1}, bad);
       ADD_FAILURE();
     } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "TypeError");
+      EXPECT_EQ(kind_name(e.kind()), "TypeError");
     }
   }
 }

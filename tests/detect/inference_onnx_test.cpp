@@ -2,6 +2,7 @@
 // session, with the lookup-table fixtures of tests/fixtures/models (made by
 // tools/fixtures/make_models.py): each token's scores are a fixed row of a
 // table, so the model's answer follows from the text.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/failure.h"
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
 #include "detect/model_checksums.h"
@@ -61,14 +63,15 @@ class ResourceDir {
   test_support::TempDir dir_{"inference"};
 };
 
-Error load_error(const fs::path& resource_dir) {
+// The failure of loading as the error box names it.
+FailureSummary load_error(const fs::path& resource_dir) {
   try {
     load_model_bundle(resource_dir);
-  } catch (const Error& e) {
-    return e;
+  } catch (...) {
+    return summarize(failure_chain(std::current_exception()));
   }
   ADD_FAILURE() << "loading succeeded";
-  return Error("", "");
+  return {};
 }
 
 class Classification : public ::testing::Test {
@@ -251,7 +254,7 @@ TEST(InferenceSession, AModelThatRejectsTheInputsFailsTheClassification) {
     get_draft_entities_onnx(U"Ali", bundle.session, bundle.tokenizer, bundle.id2label);
     ADD_FAILURE() << "classification succeeded";
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), "OrtException");
+    EXPECT_EQ(kind_name(e.kind()), "OrtException");
   }
 }
 
@@ -273,29 +276,34 @@ TEST(LoadModelBundle, ReportsEachBrokenFileWithItsComponentsError) {
     const char* config;
     const char* kind;
   };
-  for (const Case& c : {Case{"damaged.json", "JsonParseError"}, Case{"bom.json", "JsonParseError"},
-                        Case{"array.json", "TypeError"}, Case{"bad_utf8.json", "Utf8Error"}}) {
+  for (const Case& c :
+       {Case{"damaged.json", "JSONDecodeError"}, Case{"bom.json", "JSONDecodeError"},
+        Case{"array.json", "TypeError"}, Case{"bad_utf8.json", "Utf8Error"}}) {
     ResourceDir dir;
     dir.with_model(kFixtures / "configs" / c.config).with_runtime();
-    EXPECT_EQ(load_error(dir.root()).kind(), c.kind) << c.config;
+    const FailureSummary failure = load_error(dir.root());
+    EXPECT_EQ(failure.kind, c.kind) << c.config;
+    // The file comes first, then what its reader said of it.
+    EXPECT_THAT(failure.message,
+                ::testing::StartsWith((dir.folder() / "config.json").string() + ": "));
   }
 
   ResourceDir no_folder;
   no_folder.with_runtime();
-  EXPECT_EQ(load_error(no_folder.root()).kind(), "FileNotFoundError");
+  EXPECT_EQ(load_error(no_folder.root()).kind, "FileNotFoundError");
 
   ResourceDir no_config;
   no_config.with_model().with_runtime();
   fs::remove(no_config.folder() / "config.json");
-  EXPECT_EQ(load_error(no_config.root()).kind(), "FileNotFoundError");
+  EXPECT_EQ(load_error(no_config.root()).kind, "FileNotFoundError");
 
   // The model is read before the configuration, the tokenizer before both.
   ResourceDir broken;
   broken.with_model(kFixtures / "configs/damaged.json").with_runtime();
   broken.write(broken.folder() / "model_merged.onnx", "not a model");
-  EXPECT_EQ(load_error(broken.root()).kind(), "OrtException");
+  EXPECT_EQ(load_error(broken.root()).kind, "OrtException");
   broken.write(broken.folder() / "tokenizer.json", "{");
-  EXPECT_EQ(load_error(broken.root()).kind(), "TokenizerError");
+  EXPECT_EQ(load_error(broken.root()).kind, "TokenizerError");
 }
 
 // A model that cannot find a person, an organisation or a place would let a
@@ -317,7 +325,7 @@ TEST(LoadModelBundle, ALabelTableWithoutPersonOrganisationOrPlaceIsAModelError) 
     dir.with_model().with_runtime();
     dir.write(dir.folder() / "config.json", c.config);
     const Error e = load_error(dir.root());
-    EXPECT_EQ(e.kind(), "ModelError");
+    EXPECT_EQ(kind_name(e.kind()), "ModelError");
     EXPECT_EQ(std::string(e.what()).rfind("Modelde kişi/kurum/yer etiketi yok (", 0), 0u)
         << e.what();
   }
@@ -398,7 +406,7 @@ TEST(LoadModelBundle, AFolderWithAChecksumManifestMustMatchIt) {
     dir.write(dir.folder() / "SHA256SUMS", manifest_of(dir.folder()));
     c.damage(dir);
     const Error e = load_error(dir.root());
-    EXPECT_EQ(e.kind(), "ModelError");
+    EXPECT_EQ(kind_name(e.kind()), "ModelError");
     EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
   }
 }
@@ -425,14 +433,20 @@ TEST(ShippedModelFolder, ItsChecksumManifestMatchesItsFiles) {
 TEST(LoadModelBundle, AMissingOrBrokenRuntimeIsAnError) {
   ResourceDir missing;
   missing.with_model();
-  const Error absent = load_error(missing.root());
-  EXPECT_EQ(absent.kind(), "OSError");
-  EXPECT_NE(std::string(absent.what()).find("libonnxruntime.so.1"), std::string::npos);
+  const FailureSummary absent = load_error(missing.root());
+  EXPECT_EQ(absent.kind, "OSError");
+  // What was loaded, then what the system's loader said.
+  EXPECT_THAT(absent.message,
+              ::testing::StartsWith("ONNX Runtime could not be loaded from " +
+                                    (missing.root() / "libonnxruntime.so.1").string() + ": "));
+  EXPECT_GT(absent.message.size(), std::string("ONNX Runtime could not be loaded from ").size() +
+                                       (missing.root() / "libonnxruntime.so.1").string().size() +
+                                       2);
 
   ResourceDir broken;
   broken.with_model();
   broken.write(broken.root() / onnx_runtime_library_name(), "not a shared library");
-  EXPECT_EQ(load_error(broken.root()).kind(), "OSError");
+  EXPECT_EQ(load_error(broken.root()).kind, "OSError");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(Tokenizer, FailsAtLoadNamingAnUnsupportedOrMalformedComponent) {
       (void)Tokenizer::from_json(c.json);
       ADD_FAILURE() << "loaded: " << c.json;
     } catch (const korvelin::Error& e) {
-      EXPECT_EQ(e.kind(), "TokenizerError");
+      EXPECT_EQ(kind_name(e.kind()), "TokenizerError");
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
           << e.what() << " does not name " << c.named;
     }
@@ -135,7 +135,7 @@ TEST(Tokenizer, ReportsAMissingFileWithItsPath) {
     (void)Tokenizer::from_file(missing);
     FAIL() << "loaded a missing file";
   } catch (const korvelin::Error& e) {
-    EXPECT_EQ(e.kind(), "TokenizerError");
+    EXPECT_EQ(kind_name(e.kind()), "TokenizerError");
     EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
   }
 }

@@ -359,7 +359,7 @@ TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {
       {"a missing model folder", no_model, "kira.pdf",
        "== error: Hata\nİşlem sırasında hata oluştu:\n", true},
       {"a damaged config.json", damaged, "kira.pdf",
-       "== error: Hata\nİşlem sırasında hata oluştu:\nJsonParseError: ", true},
+       "== error: Hata\nİşlem sırasında hata oluştu:\nJSONDecodeError: ", true},
       {"a file that is no PDF", tiny_app(), "metin.pdf",
        "== error: Hata\nİşlem sırasında hata oluştu:\nFzError", true},
       {"a masked PDF", tiny_app(), "kira_masked.pdf",

@@ -90,7 +90,7 @@ TEST(ExtractPdfText, FailuresCarryMuPdfsKindAndMessage) {
       extract_pdf_text(c.path);
       ADD_FAILURE() << "no failure";
     } catch (const Error& e) {
-      EXPECT_THAT(e.kind(), ::testing::StartsWith("FzError"));
+      EXPECT_THAT(std::string(kind_name(e.kind())), ::testing::StartsWith("FzError"));
       EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message_part));
       EXPECT_STRNE(e.what(), "");
     }
@@ -338,7 +338,7 @@ TEST(CreateTextPdf, AMissingFolderIsAnOsError) {
     create_text_pdf(dir.path() / "yok" / "x.pdf", U"metin", std::nullopt);
     FAIL() << "no failure";
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), "OSError");
+    EXPECT_EQ(kind_name(e.kind()), "OSError");
     EXPECT_THAT(e.what(), ::testing::HasSubstr("x.pdf"));
   }
   EXPECT_TRUE(dir.entries().empty());

@@ -38,7 +38,7 @@ Error error_of(F&& call) {
     return e;
   }
   ADD_FAILURE() << "no error";
-  return Error("", "");
+  return Error(ErrorKind::unknown, "");
 }
 
 TEST(StagedFile, TemporaryNamesAreHiddenShortBesideTheTargetAndNeverShared) {
@@ -122,7 +122,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileAtOnce) {
   fs::create_directory(dir.path() / "klasor");
   for (const fs::path& p : {dir.path() / "fifo", fs::path("/dev/zero"), dir.path() / "klasor"}) {
     const Error e = error_of([&] { (void)read_file(p); });
-    EXPECT_EQ(e.kind(), "OSError");
+    EXPECT_EQ(kind_name(e.kind()), "OSError");
     EXPECT_THAT(e.what(), HasSubstr("not a regular file")) << p;
   }
   EXPECT_EQ(read_file_if_exists(dir.path() / "yok"), std::nullopt);
@@ -134,7 +134,7 @@ TEST(WriteFileAtomically, AFailedRenameKeepsWhatWasThereLeavesNoTemporaryAndName
   const fs::path target = dir.path() / "çıktı";
   fs::create_directories(target / "inside");
   const Error e = error_of([&] { write_file_atomically(target, "bytes"); });
-  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot replace " + dir.path().string() + "/çıktı: "));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"çıktı"});
   EXPECT_TRUE(fs::is_directory(target / "inside"));
@@ -148,7 +148,7 @@ TEST(CreateParentFolders, MakesTheMissingFoldersAndNamesTheOneItCannotMake) {
 
   std::ofstream(dir.path() / "blocker") << "a file where a folder should be";
   const Error e = error_of([&] { create_parent_folders(dir.path() / "blocker" / "x" / "file"); });
-  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot create " + (dir.path() / "blocker" / "x").string()));
 }
 
@@ -165,16 +165,16 @@ TEST(ReadFile, ExactBytesMissingFilesAndFailures) {
   const fs::path missing = dir.path() / "yok.json";
   EXPECT_EQ(read_file_if_exists(missing), std::nullopt);
   Error e = error_of([&] { (void)read_file(missing); });
-  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot open " + missing.string() + ": "));
 
   // Only a file that is not there counts as missing: a path through a file
   // or to a folder is an error, never an empty content.
   e = error_of([&] { (void)read_file_if_exists(file / "below"); });
-  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr((file / "below").string()));
   e = error_of([&] { (void)read_file_if_exists(dir.path()); });
-  EXPECT_EQ(e.kind(), "OSError");
+  EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot read " + dir.path().string() + ": "));
 }
 

@@ -141,7 +141,7 @@ TEST(FileRegistry, DamagedFileIsAnErrorAndStaysAsItWas) {
       registry->set_string("K", "n", "d");
       ADD_FAILURE() << what << ": accepted";
     } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "RegistryFileError") << what;
+      EXPECT_EQ(kind_name(e.kind()), "RegistryFileError") << what;
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
     EXPECT_THROW(registry->key_exists("K"), Error) << what;

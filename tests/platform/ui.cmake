@@ -1,6 +1,6 @@
 korvelin_add_test(korvelin_ui_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_test.cpp
-  DEPS korvelin_ui korvelin_process)
+  DEPS korvelin_ui)
 
 # Real GTK windows on a virtual X server; skipped where xvfb-run is missing.
 if(TARGET PkgConfig::GTK3 AND NOT WIN32)

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/geometry.h"
-#include "platform/process.h"
 #include "platform/ui.h"
 
 namespace korvelin {
@@ -81,37 +80,6 @@ TEST(MakeUi, FallsBackToTheConsoleWithoutADisplay) {
   ::unsetenv("WAYLAND_DISPLAY");
   if (display != nullptr)
     ::setenv("DISPLAY", saved.c_str(), 1);
-}
-
-TEST(Process, SetsEnvironmentVariables) {
-  ASSERT_TRUE(platform::set_env("KORVELIN_TEST_VAR", "TRUE"));
-  EXPECT_STREQ(::getenv("KORVELIN_TEST_VAR"), "TRUE");
-  ASSERT_TRUE(platform::set_env("KORVELIN_TEST_VAR", "1"));
-  EXPECT_STREQ(::getenv("KORVELIN_TEST_VAR"), "1");
-}
-
-TEST(Process, LibrarySearchDirectories) {
-  namespace fs = std::filesystem;
-  EXPECT_FALSE(platform::add_library_search_dir("/nonexistent-korvelin-dir"));
-  EXPECT_TRUE(platform::library_search_dirs().empty());
-
-  const fs::path dir = fs::temp_directory_path();
-  ::setenv("LD_LIBRARY_PATH", "/old", 1);
-  ASSERT_TRUE(platform::add_library_search_dir(dir));
-  ASSERT_TRUE(platform::add_library_search_dir(dir));  // once only
-  EXPECT_EQ(platform::library_search_dirs(), std::vector<fs::path>{dir});
-  EXPECT_EQ(std::string(::getenv("LD_LIBRARY_PATH")), dir.string() + ":/old");
-
-  std::string error;
-  EXPECT_NE(platform::open_library("libc.so.6", error), nullptr) << error;
-  EXPECT_EQ(platform::open_library("libkorvelin-missing.so", error), nullptr);
-  EXPECT_FALSE(error.empty());
-}
-
-TEST(Process, ProgramPathIsAbsolute) {
-  const auto path = platform::program_path("whatever");
-  EXPECT_TRUE(path.is_absolute());
-  EXPECT_EQ(path.filename(), "korvelin_ui_test");
 }
 
 }  // namespace

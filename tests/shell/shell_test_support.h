@@ -38,7 +38,7 @@ class FakeUi : public ui::Ui {
 
   void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
     if (failing_kind && *failing_kind == kind)
-      throw Error("UiError", "cannot show the box");
+      throw Error(ErrorKind::ui, "cannot show the box");
     boxes.push_back({kind, title, text});
   }
   std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string&,
@@ -82,7 +82,7 @@ class RecordingRegistry : public platform::Registry {
   void set_string(const std::string& key, const std::string& name,
                   const std::string& data) override {
     if (fail_at && rows.size() + 1 >= *fail_at)
-      throw Error("OSError", "Access is denied");
+      throw Error(ErrorKind::os_error, "Access is denied");
     inner_.set_string(key, name, data);
     rows.push_back({key, name, data});
   }

@@ -181,7 +181,7 @@ TEST(Regex, RejectsPatternsOutsideTheDialect) {
       Regex re(p);
       ADD_FAILURE() << "accepted pattern of length " << p.size();
     } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "RegexError");
+      EXPECT_EQ(kind_name(e.kind()), "RegexError");
     }
   }
 }

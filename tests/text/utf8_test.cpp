@@ -48,7 +48,7 @@ TEST(Utf8, RejectsInvalidInputNamingTheOffset) {
       decode_utf8(c.bytes);
       ADD_FAILURE() << "accepted invalid input at " << c.offset;
     } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "Utf8Error");
+      EXPECT_EQ(kind_name(e.kind()), "Utf8Error");
       EXPECT_NE(std::string(e.what()).find("byte " + std::to_string(c.offset)), std::string::npos)
           << e.what();
     }
@@ -61,7 +61,7 @@ TEST(Utf8, RefusesToEncodeWhatIsNoCodePoint) {
       encode_utf8(std::u32string(1, c));
       ADD_FAILURE() << "encoded " << static_cast<unsigned>(c);
     } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), "Utf8Error");
+      EXPECT_EQ(kind_name(e.kind()), "Utf8Error");
     }
   }
 }

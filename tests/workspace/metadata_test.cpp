@@ -187,7 +187,7 @@ TEST(StagedFile, MissingFolderIsAnOsError) {
     StagedFile s(fs::path(KORVELIN_BINARY_DIR) / "no_such_folder_h5" / "x.json");
     ADD_FAILURE();
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), "OSError");
+    EXPECT_EQ(kind_name(e.kind()), "OSError");
   }
 }
 
@@ -197,7 +197,7 @@ std::string kind_thrown(Read&& read) {
   try {
     read();
   } catch (const Error& e) {
-    return e.kind();
+    return std::string(kind_name(e.kind()));
   }
   return "";
 }

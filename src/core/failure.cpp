@@ -1,4 +1,4 @@
-#include "commands/failure.h"
+#include "core/failure.h"
 
 #include <cxxabi.h>
 
@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 
-namespace korvelin::commands {
+namespace korvelin {
 namespace {
 
 // The short name of an exception's class: "std::length_error" -> "length_error".
@@ -29,19 +29,25 @@ std::string short_class_name(const std::type_info& type) {
   return name;
 }
 
+FailureLevel level(ErrorKind kind, const std::exception& e) {
+  return {std::string(kind_name(kind)), e.what()};
+}
+
+// Errors of the standard library and of the JSON reader that reach a command
+// as they are get the names of the kinds they are.
 FailureLevel describe(const std::exception& e) {
   if (const auto* error = dynamic_cast<const Error*>(&e))
-    return {error->kind(), e.what()};
+    return level(error->kind(), e);
   if (dynamic_cast<const std::filesystem::filesystem_error*>(&e))
-    return {"OSError", e.what()};
+    return level(ErrorKind::os_error, e);
   if (dynamic_cast<const std::bad_alloc*>(&e))
-    return {"MemoryError", e.what()};
+    return level(ErrorKind::memory, e);
   if (dynamic_cast<const nlohmann::json::parse_error*>(&e))
-    return {"JSONDecodeError", e.what()};
+    return level(ErrorKind::json_decode, e);
   if (dynamic_cast<const nlohmann::json::type_error*>(&e))
-    return {"TypeError", e.what()};
+    return level(ErrorKind::type, e);
   if (dynamic_cast<const nlohmann::json::out_of_range*>(&e))
-    return {"KeyError", e.what()};
+    return level(ErrorKind::key, e);
   return {short_class_name(typeid(e)), e.what()};
 }
 
@@ -54,7 +60,7 @@ void collect(const std::exception_ptr& failure, std::vector<FailureLevel>& level
     if (nested != nullptr && nested->nested_ptr() != nullptr && depth < 64)
       collect(nested->nested_ptr(), levels, depth + 1);
   } catch (...) {
-    levels.push_back({"UnknownError", ""});
+    levels.push_back({std::string(kind_name(ErrorKind::unknown)), ""});
   }
 }
 
@@ -68,8 +74,35 @@ std::vector<FailureLevel> failure_chain(const std::exception_ptr& failure) noexc
     // Only an allocation can fail here; what was gathered is kept.
   }
   if (levels.empty())
-    levels.push_back({"UnknownError", ""});
+    levels.push_back({std::string(kind_name(ErrorKind::unknown)), ""});
   return levels;
 }
 
-}  // namespace korvelin::commands
+bool FailureLevel::is_stage() const {
+  return kind == kind_name(ErrorKind::stage);
+}
+
+bool FailureLevel::is_context() const {
+  return kind == kind_name(ErrorKind::context);
+}
+
+FailureSummary summarize(const std::vector<FailureLevel>& chain) {
+  FailureSummary summary;
+  bool first = true;
+  for (const FailureLevel& l : chain) {
+    if (l.is_stage())
+      continue;
+    if (summary.kind.empty() && !l.is_context())
+      summary.kind = l.kind;
+    if (!first)
+      summary.message += ": ";
+    summary.message += l.message;
+    first = false;
+  }
+  // A chain of stages and contexts alone names its innermost level.
+  if (summary.kind.empty() && !chain.empty())
+    return {chain.back().kind, chain.back().message};
+  return summary;
+}
+
+}  // namespace korvelin
