@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/report.h"
+#include <string>
+
 #include "support/run_program.h"
 
 namespace korvelin::e2e {
@@ -21,8 +22,20 @@ TEST(ReportE2e, GoodDocumentGivesTheSummaryBox) {
     }
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, kProgressLine + "== info: Gizlilik Raporu\n" +
-                         commands::report_summary(started_on, {3, 1, 2}) + "\n==\n");
+    EXPECT_EQ(r.err, kProgressLine +
+                         "== info: Gizlilik Raporu\n"
+                         "Gizlilik Raporu Özeti\n"
+                         "-----------------------------------------\n"
+                         "\xF0\x9F\x93\x84 Dosya: " +
+                         started_on +
+                         "\n"
+                         "-----------------------------------------\n"
+                         "Kişi / Kurum / Adres : 3\n"
+                         "Tarih                : 1\n"
+                         "Dolaylı Bilgiler     : 2\n"
+                         "-----------------------------------------\n"
+                         "Toplam Maskelenecek Öğe: 6\n"
+                         "==\n");
   }
 }
 
