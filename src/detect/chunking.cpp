@@ -167,7 +167,7 @@ std::vector<EntitySpan> collect_entity_spans(
       if (entry != id2label.labels.end()) {
         if (!entry->second) {
           throw Error(ErrorKind::type, "the label of class " + std::to_string(classes[i]) +
-                                       " in id2label is not a text");
+                                           " in id2label is not a text");
         }
         const std::u32string& label = *entry->second;
         if (label != U"O")
