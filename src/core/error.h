@@ -30,7 +30,6 @@ enum class ErrorKind : std::uint8_t {
   model,
   registry,
   registry_file,
-  ui,
   fz_generic,
   fz_memory,
   fz_syntax,
@@ -81,8 +80,6 @@ constexpr std::string_view kind_name(ErrorKind kind) {
       return "RegistryError";
     case ErrorKind::registry_file:
       return "RegistryFileError";
-    case ErrorKind::ui:
-      return "UiError";
     case ErrorKind::fz_generic:
       return "FzErrorGeneric";
     case ErrorKind::fz_memory:

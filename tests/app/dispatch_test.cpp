@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_ui.h"
+
 namespace korvelin::app {
 namespace {
 
@@ -42,31 +44,8 @@ TEST(Dispatch, TakesTheFirstMatchingRow) {
   }
 }
 
-class RecordingUi final : public ui::Ui {
- public:
-  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
-    boxes.push_back({kind, title, text});
-  }
-  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string&,
-                                                           const std::string&) override {
-    return nullptr;
-  }
-  void run_setup_chooser(const ui::SetupChooserTexts& texts, const std::function<void()>&,
-                         const std::function<void()>&) override {
-    choosers.push_back(texts.title);
-  }
-
-  std::vector<std::string> choosers;
-  struct Box {
-    ui::BoxKind kind;
-    std::string title;
-    std::string text;
-  };
-  std::vector<Box> boxes;
-};
-
 TEST(Dispatch, ReportRowReachesThePrivacyReport) {
-  RecordingUi ui;
+  test_support::FakeUi ui;
   dispatch({"report", "/nonexistent-korvelin-dir/rapor_masked.pdf"}, ui, {"korvelin", "."});
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::warning);
@@ -79,7 +58,7 @@ TEST(Dispatch, ReportRowReachesThePrivacyReport) {
 TEST(Dispatch, DocumentRowsReachTheirCommandAndTheRestTheChooser) {
   const std::string missing = "/nonexistent-korvelin-dir/rapor.pdf";
   {
-    RecordingUi ui;
+    test_support::FakeUi ui;
     dispatch({"mask", missing}, ui, {"korvelin", "."});
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::error);
@@ -88,7 +67,7 @@ TEST(Dispatch, DocumentRowsReachTheirCommandAndTheRestTheChooser) {
     EXPECT_TRUE(ui.choosers.empty());
   }
   {
-    RecordingUi ui;
+    test_support::FakeUi ui;
     dispatch({"unmask", missing}, ui, {"korvelin", "."});
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, ui::BoxKind::warning);
@@ -100,9 +79,10 @@ TEST(Dispatch, DocumentRowsReachTheirCommandAndTheRestTheChooser) {
   const CommandLine to_chooser[] = {
       {std::nullopt, std::nullopt}, {"mask", ""}, {"unmask", std::nullopt}, {"report", ""}};
   for (const auto& line : to_chooser) {
-    RecordingUi ui;
+    test_support::FakeUi ui;
     dispatch(line, ui, {"korvelin", "."});
-    EXPECT_EQ(ui.choosers, (std::vector<std::string>{"Korvelin Kurulumu"}));
+    ASSERT_EQ(ui.choosers.size(), 1u);
+    EXPECT_EQ(ui.choosers[0].title, "Korvelin Kurulumu");
     EXPECT_TRUE(ui.boxes.empty());
   }
 }

@@ -18,6 +18,7 @@
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
 #include "support/broken_pdf.h"
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "workspace/metadata.h"
 
@@ -25,6 +26,7 @@ namespace korvelin::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FakeUi;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -34,38 +36,6 @@ using ::testing::StartsWith;
 
 const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kFixturePdf = kSource / "tests" / "fixtures" / "pdf";
-
-// Records what the user would see, in order.
-class RecordingUi final : public ui::Ui {
- public:
-  std::vector<std::string> events;
-  int keep_alive_calls = 0;
-
-  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
-    const char* k = kind == ui::BoxKind::info      ? "info"
-                    : kind == ui::BoxKind::warning ? "warning"
-                                                   : "error";
-    events.push_back(std::string(k) + "|" + title + "|" + text);
-  }
-  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string& title,
-                                                           const std::string& message) override {
-    events.push_back("open|" + title + "|" + message);
-    return std::make_unique<Window>(*this);
-  }
-  void run_setup_chooser(const ui::SetupChooserTexts&, const std::function<void()>&,
-                         const std::function<void()>&) override {}
-
- private:
-  class Window final : public ui::ProgressWindow {
-   public:
-    explicit Window(RecordingUi& owner) : owner_(owner) {}
-    ~Window() override { owner_.events.push_back("close"); }
-    void keep_alive() override { ++owner_.keep_alive_calls; }
-
-   private:
-    RecordingUi& owner_;
-  };
-};
 
 // A resource directory holding the runtime and the tiny fixture model.
 fs::path resource_dir_with(const fs::path& root, const fs::path& model) {
@@ -89,7 +59,7 @@ constexpr const char* kMaskOpen =
 TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
   TempDir f{"cmd"};
   fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
-  RecordingUi ui;
+  FakeUi ui;
   run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
   EXPECT_THAT(ui.events, ElementsAre(kMaskOpen,
                                      "info|Başarılı|Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: "
@@ -108,7 +78,7 @@ TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
 
 TEST(MaskCommand, NothingAtThePathShowsOnlyTheNotFoundBox) {
   TempDir f{"cmd"};
-  RecordingUi ui;
+  FakeUi ui;
   const std::string relative = "yok/../yok.pdf";
   run_masking(relative, ui, resource_dir_with(f.path() / "r", kTinyModel));
   EXPECT_THAT(ui.events, ElementsAre("error|Hata|'yok/../yok.pdf' bulunamadı!"));
@@ -118,7 +88,7 @@ TEST(MaskCommand, AMaskedPdfIsRefusedAndNothingIsReadOrWritten) {
   TempDir f{"cmd"};
   write_file(f.path() / "Rapor_MASKED.PDF", "eski maskeli");
   write_file(f.path() / "Rapor_metadata.json", "eski anahtar");
-  RecordingUi ui;
+  FakeUi ui;
   run_masking(f.str("Rapor_MASKED.PDF"), ui, f.path() / "no-resources");
   EXPECT_THAT(ui.events,
               ElementsAre("error|Hata|'Rapor_MASKED.PDF' zaten maskelenmiş bir dosya.\n\n"
@@ -135,7 +105,7 @@ TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
   write_file(f.path() / "kira_masked.pdf", "eski maskeli");
   write_file(f.path() / "kira_metadata.json", "eski anahtar");
   write_file(f.path() / "korvelin_error.log", std::string(5000, 'x'));  // replaced whole
-  RecordingUi ui;
+  FakeUi ui;
   run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", fs::path()));
   ASSERT_EQ(ui.events.size(), 3u);
   EXPECT_EQ(ui.events[0], kMaskOpen);
@@ -157,7 +127,7 @@ TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
 TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
   TempDir f{"cmd"};
   fs::create_directory(f.path() / "belgeler.pdf");
-  RecordingUi ui;
+  FakeUi ui;
   run_masking(f.str("belgeler.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
   ASSERT_EQ(ui.events.size(), 3u);
   EXPECT_THAT(ui.events[1], StartsWith("error|Hata|İşlem sırasında hata oluştu:\nFzError"));
@@ -201,7 +171,7 @@ TEST(MaskCommand, OfSeveralFailuresTheFirstInStepOrderIsReported) {
   int run = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pdf) + " with " + c.model.filename().string());
-    RecordingUi ui;
+    FakeUi ui;
     run_masking(f.str(c.pdf), ui,
                 resource_dir_with(f.path() / ("r" + std::to_string(run++)), c.model));
     ASSERT_EQ(ui.events.size(), 3u);
@@ -268,7 +238,7 @@ TEST(FailureReport, NamesTheFailureAndListsTheChainFromTheCommandDown) {
 class UnmaskCommand : public ::testing::Test {
  protected:
   TempDir f{"cmd"};
-  RecordingUi ui;
+  FakeUi ui;
   void masked_pdf(std::u32string_view text) {
     pdf::create_text_pdf(f.path() / "k_masked.pdf", text, std::nullopt);
   }

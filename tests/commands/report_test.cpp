@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::commands {
@@ -12,48 +13,19 @@ namespace {
 
 const std::string kFixtures = std::string(KORVELIN_SOURCE_DIR) + "/tests/fixtures/metadata/";
 
-// Records what the user would see, in order, with the progress window's
-// opening and closing as events of their own.
-class RecordingUi final : public ui::Ui {
- public:
-  struct ProgressEvents final : ui::ProgressWindow {
-    explicit ProgressEvents(std::vector<std::string>& log) : log_(log) {}
-    ~ProgressEvents() override { log_.push_back("progress closed"); }
-    void keep_alive() override {}
-    std::vector<std::string>& log_;
-  };
-
-  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
-    const char* names[] = {"info", "warning", "error"};
-    log.push_back(std::string(names[static_cast<int>(kind)]) + " " + title);
-    texts.push_back(text);
-  }
-  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string& title,
-                                                           const std::string& message) override {
-    log.push_back("progress " + title + " / " + message);
-    return std::make_unique<ProgressEvents>(log);
-  }
-  void run_setup_chooser(const ui::SetupChooserTexts&, const std::function<void()>&,
-                         const std::function<void()>&) override {}
-
-  std::vector<std::string> log;
-  std::vector<std::string> texts;
-};
-
 const std::string kProgress =
-    "progress Rapor Hazırlanıyor / Gizlilik raporu oluşturuluyor, lütfen bekleyin...";
+    "open|Rapor Hazırlanıyor|Gizlilik raporu oluşturuluyor, lütfen bekleyin...";
 
 struct Outcome {
-  std::vector<std::string> log;
-  std::vector<std::string> texts;
+  std::vector<std::string> events;  // what the user saw (test_support::FakeUi)
   std::string out;
 };
 
 Outcome report_on(const std::string& path) {
-  RecordingUi ui;
+  test_support::FakeUi ui;
   testing::internal::CaptureStdout();
   run_report(path, ui);
-  return {ui.log, ui.texts, testing::internal::GetCapturedStdout()};
+  return {ui.events, testing::internal::GetCapturedStdout()};
 }
 
 TEST(Report, SummaryIsNineExactLines) {
@@ -75,26 +47,26 @@ TEST(Report, SummaryIsNineExactLines) {
 TEST(Report, CountsTheRecordsOfAGoodDocument) {
   // Started on the masked copy: reads rapor_metadata.json, names the masked copy.
   const Outcome o = report_on(kFixtures + "rapor_masked.pdf");
-  EXPECT_EQ(o.log,
-            (std::vector<std::string>{kProgress, "info Gizlilik Raporu", "progress closed"}));
-  EXPECT_EQ(o.texts[0], report_summary("rapor_masked.pdf", {3, 1, 2}));
+  EXPECT_EQ(o.events,
+            (std::vector<std::string>{
+                kProgress, "info|Gizlilik Raporu|" + report_summary("rapor_masked.pdf", {3, 1, 2}),
+                "close"}));
   EXPECT_EQ(o.out, "");
 }
 
 TEST(Report, CountsEmptyAndMissingLists) {
   Outcome o = report_on(kFixtures + "bos.pdf");
-  EXPECT_EQ(o.texts.at(0), report_summary("bos.pdf", {0, 0, 0}));
+  EXPECT_EQ(o.events.at(1), "info|Gizlilik Raporu|" + report_summary("bos.pdf", {0, 0, 0}));
   o = report_on(kFixtures + "tarihsiz.PDF");  // no date list
-
-  EXPECT_EQ(o.texts.at(0), report_summary("tarihsiz.PDF", {2, 0, 1}));
+  EXPECT_EQ(o.events.at(1), "info|Gizlilik Raporu|" + report_summary("tarihsiz.PDF", {2, 0, 1}));
 }
 
 TEST(Report, WarnsWhenTheMetadataDocumentIsMissing) {
   const Outcome o = report_on(kFixtures + "yok.pdf");
-  EXPECT_EQ(o.log, (std::vector<std::string>{"warning Gizlilik Raporu"}));  // no progress window
-  EXPECT_EQ(o.texts[0],
-            "Metadata JSON bulunamadı!\n(yok_metadata.json)\n\n"
-            "Lütfen önce 'AI için hazırla' seçeneğini çalıştırın.");
+  // No progress window.
+  EXPECT_EQ(o.events, (std::vector<std::string>{
+                          "warning|Gizlilik Raporu|Metadata JSON bulunamadı!\n(yok_metadata.json)"
+                          "\n\nLütfen önce 'AI için hazırla' seçeneğini çalıştırın."}));
   EXPECT_EQ(o.out, "");
 }
 
@@ -107,12 +79,14 @@ TEST(Report, EveryDamagedDocumentEndsInTheErrorBox) {
   for (const char* name : damaged) {
     SCOPED_TRACE(name);
     const Outcome o = report_on(kFixtures + name + ".pdf");
-    ASSERT_EQ(o.log, (std::vector<std::string>{kProgress, "error Hata", "progress closed"}));
     ASSERT_TRUE(o.out.ends_with("\n"));
     const std::string description = o.out.substr(0, o.out.size() - 1);
     EXPECT_FALSE(description.empty());
     EXPECT_EQ(description.find('\n'), std::string::npos) << "one line on standard output";
-    EXPECT_EQ(o.texts[0], "Rapor oluşturulurken hata oluştu:\n" + description);
+    EXPECT_EQ(
+        o.events,
+        (std::vector<std::string>{
+            kProgress, "error|Hata|Rapor oluşturulurken hata oluştu:\n" + description, "close"}));
   }
 }
 
@@ -121,7 +95,11 @@ TEST(Report, AnUnreadableDocumentEndsInTheErrorBox) {
   const test_support::TempDir dir("report");
   std::filesystem::create_directories(dir.path() / "klasor_metadata.json");
   const Outcome o = report_on((dir.path() / "klasor.pdf").string());
-  EXPECT_EQ(o.log, (std::vector<std::string>{kProgress, "error Hata", "progress closed"}));
+  ASSERT_EQ(o.events.size(), 3u);
+  EXPECT_EQ(o.events[0], kProgress);
+  EXPECT_EQ(o.events[1],
+            "error|Hata|Rapor oluşturulurken hata oluştu:\n" + o.out.substr(0, o.out.size() - 1));
+  EXPECT_EQ(o.events[2], "close");
   EXPECT_FALSE(o.out.empty());
 }
 

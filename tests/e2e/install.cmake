@@ -3,6 +3,5 @@ if(TARGET korvelin)
   korvelin_add_test(install_e2e_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/install_test.cpp
     DEPS korvelin_registry)
-  target_include_directories(install_e2e_test PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(install_e2e_test korvelin)
 endif()

@@ -11,19 +11,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/shell/shell_test_support.h"
+#include "support/shell_fakes.h"
 
 namespace korvelin {
 namespace {
 
-using testing_support::expected_layout;
-using testing_support::Row;
-using testing_support::rows_in_file;
-using testing_support::TempDir;
+using test_support::expected_layout;
+using test_support::Row;
+using test_support::rows_in_file;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(KORVELIN_BINARY_DIR) / "korvelin";
-const std::string K = testing_support::kMenuKey;
+const std::string K = test_support::kMenuKey;
 
 struct Outcome {
   int status = -1;

@@ -7,22 +7,23 @@
 #include <fstream>
 
 #include "support/env_guard.h"
-#include "tests/shell/shell_test_support.h"
+#include "support/fake_ui.h"
+#include "support/shell_fakes.h"
 
 namespace korvelin::shell {
 namespace {
 
+using test_support::Box;
 using test_support::EnvGuard;
-using testing_support::Box;
-using testing_support::expected_layout;
-using testing_support::FakeUi;
-using testing_support::RecordingRegistry;
-using testing_support::Row;
-using testing_support::rows_in_file;
-using testing_support::TempDir;
+using test_support::expected_layout;
+using test_support::FakeUi;
+using test_support::RecordingRegistry;
+using test_support::Row;
+using test_support::rows_in_file;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
-const std::string K = testing_support::kMenuKey;
+const std::string K = test_support::kMenuKey;
 
 std::vector<Row> cmd4_rows(const std::string& uninstaller) {
   return {
@@ -44,7 +45,7 @@ struct Fixture {
   std::unique_ptr<platform::Registry> store = platform::make_file_registry(file);
   RecordingRegistry registry{*store};
   Target target{registry, std::nullopt};
-  FakeUi ui;
+  FakeUi ui{false};  // installation opens no progress window
 
   std::string program(const std::string& relative = "Program Files/Korvelin App/korvelin.exe") {
     const auto path = dir.path() / relative;
@@ -235,11 +236,11 @@ TEST(SetupChooser, OffersBothOperationsWithWindows) {
   Fixture f;
   f.ui.choice = FakeUi::Choice::close;
   EXPECT_EQ(captured([&] { ask_install_uninstall(f.ui, f.program(), f.target); }), "");
-  ASSERT_TRUE(f.ui.chooser);
-  EXPECT_EQ(f.ui.chooser->title, "Korvelin Kurulumu");
-  EXPECT_EQ(f.ui.chooser->label, "Lütfen yapmak istediğiniz işlemi seçin:");
-  EXPECT_EQ(f.ui.chooser->install_button, "Sağ Tık Menüsüne Ekle (Kur)");
-  EXPECT_EQ(f.ui.chooser->uninstall_button, "Sağ Tık Menüsünden Kaldır");
+  ASSERT_EQ(f.ui.choosers.size(), 1u);
+  EXPECT_EQ(f.ui.choosers[0].title, "Korvelin Kurulumu");
+  EXPECT_EQ(f.ui.choosers[0].label, "Lütfen yapmak istediğiniz işlemi seçin:");
+  EXPECT_EQ(f.ui.choosers[0].install_button, "Sağ Tık Menüsüne Ekle (Kur)");
+  EXPECT_EQ(f.ui.choosers[0].uninstall_button, "Sağ Tık Menüsünden Kaldır");
   EXPECT_TRUE(f.ui.boxes.empty());  // closing runs nothing
   EXPECT_TRUE(f.registry.rows.empty());
   EXPECT_EQ(f.registry.deletes, 0);
@@ -262,7 +263,7 @@ TEST(SystemTarget, UsesTheStoreAndEntriesUnderTheUsersDataFolder) {
   TempDir dir;
   ::setenv("HOME", (dir.path() / "home").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
-  FakeUi ui;
+  FakeUi ui{false};
   touch(dir.path() / "korvelin");
   const auto program = (dir.path() / "korvelin").string();
   EXPECT_EQ(captured([&] { install_context_menu(false, ui, program); }),
@@ -282,7 +283,7 @@ TEST(SystemTarget, NoDataFolderIsAFailureOfEitherOperation) {
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
-  FakeUi ui;
+  FakeUi ui{false};
   EXPECT_THAT(captured([&] { install_context_menu(false, ui, "/x/korvelin"); }),
               ::testing::StartsWith("Hata: Kurulum sirasinda hata olustu: cannot find"));
   EXPECT_THAT(captured([&] { uninstall_context_menu(false, ui, "/x/korvelin"); }),

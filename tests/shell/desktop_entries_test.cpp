@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/shell/shell_test_support.h"
+#include "support/shell_fakes.h"
 
 namespace korvelin::shell {
 namespace {
 
 using test_support::read_file;
-using testing_support::TempDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 // Folder and file names with everything a shell or a launcher could take

@@ -1,66 +1,21 @@
 #pragma once
-// Fakes shared by the shell tests: a UI that records its boxes and a store
-// that records (and can refuse) writes.
+// What the submenu tests share: a store that records (and can refuse)
+// writes, and the layout an install writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
 #include "platform/registry.h"
-#include "platform/ui.h"
 #include "support/temp_dir.h"
 
-namespace korvelin::testing_support {
+namespace korvelin::test_support {
 
 namespace fs = std::filesystem;
-using test_support::TempDir;
-
-struct Box {
-  ui::BoxKind kind;
-  std::string title;
-  std::string text;
-  friend bool operator==(const Box&, const Box&) = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Box& box) {
-  return out << "box(" << static_cast<int>(box.kind) << ", " << box.title << ", " << box.text
-             << ")";
-}
-
-class FakeUi : public ui::Ui {
- public:
-  enum class Choice { close, install, uninstall };
-
-  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
-    if (failing_kind && *failing_kind == kind)
-      throw Error(ErrorKind::ui, "cannot show the box");
-    boxes.push_back({kind, title, text});
-  }
-  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string&,
-                                                           const std::string&) override {
-    ADD_FAILURE() << "no progress window belongs to installation";
-    return nullptr;
-  }
-  void run_setup_chooser(const ui::SetupChooserTexts& texts,
-                         const std::function<void()>& on_install,
-                         const std::function<void()>& on_uninstall) override {
-    chooser = texts;
-    if (choice == Choice::install)
-      on_install();
-    if (choice == Choice::uninstall)
-      on_uninstall();
-  }
-
-  Choice choice = Choice::close;
-  std::optional<ui::BoxKind> failing_kind;  // boxes of this kind cannot be shown
-  std::vector<Box> boxes;
-  std::optional<ui::SetupChooserTexts> chooser;
-};
 
 struct Row {
   std::string key, name, data;
@@ -137,4 +92,4 @@ inline std::vector<Row> expected_layout(const std::string& program) {
   };
 }
 
-}  // namespace korvelin::testing_support
+}  // namespace korvelin::test_support
