@@ -3,8 +3,8 @@
 // anew by every mask command and dropped with it.
 #include <filesystem>
 
-#include "detect/label_table.h"
 #include "core/error.h"
+#include "detect/label_table.h"
 #include "detect/onnx_runtime.h"
 #include "detect/tokenizer.h"
 

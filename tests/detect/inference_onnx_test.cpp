@@ -324,10 +324,9 @@ TEST(LoadModelBundle, ALabelTableWithoutPersonOrganisationOrPlaceIsAModelError) 
     ResourceDir dir;
     dir.with_model().with_runtime();
     dir.write(dir.folder() / "config.json", c.config);
-    const Error e = load_error(dir.root());
-    EXPECT_EQ(kind_name(e.kind()), "ModelError");
-    EXPECT_EQ(std::string(e.what()).rfind("Modelde kişi/kurum/yer etiketi yok (", 0), 0u)
-        << e.what();
+    const FailureSummary e = load_error(dir.root());
+    EXPECT_EQ(e.kind, "ModelError");
+    EXPECT_EQ(e.message.rfind("Modelde kişi/kurum/yer etiketi yok (", 0), 0u) << e.message;
   }
   for (const char* config :
        {R"({"id2label": {"0": "O", "1": "I-LOC"}})", R"({"id2label": {"0": "O", "5": "B-ORG"}})"}) {
@@ -405,9 +404,9 @@ TEST(LoadModelBundle, AFolderWithAChecksumManifestMustMatchIt) {
     dir.with_model().with_runtime();
     dir.write(dir.folder() / "SHA256SUMS", manifest_of(dir.folder()));
     c.damage(dir);
-    const Error e = load_error(dir.root());
-    EXPECT_EQ(kind_name(e.kind()), "ModelError");
-    EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+    const FailureSummary e = load_error(dir.root());
+    EXPECT_EQ(e.kind, "ModelError");
+    EXPECT_NE(e.message.find(c.names), std::string::npos) << e.message;
   }
 }
 
