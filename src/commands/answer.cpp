@@ -38,7 +38,7 @@ bool exists_quietly(const fs::path& p) {
 
 std::u32string decode_utf16(std::string_view bytes, bool big_endian) {
   if (bytes.size() % 2 != 0)
-    throw Error("UnicodeError", "UTF-16 text with an odd number of bytes");
+    throw Error(ErrorKind::unicode, "UTF-16 text with an odd number of bytes");
   std::u32string out;
   out.reserve(bytes.size() / 2);
   auto unit = [&](std::size_t i) {
@@ -57,7 +57,7 @@ std::u32string decode_utf16(std::string_view bytes, bool big_endian) {
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF)
-      throw Error("UnicodeError",
+      throw Error(ErrorKind::unicode,
                   "UTF-16 text with an unpaired surrogate at byte " + std::to_string(i));
     out.push_back(u);
   }

@@ -11,7 +11,7 @@ class Clipboard {
  public:
   virtual ~Clipboard() = default;
   // The clipboard's text as UTF-8; nullopt when it holds no text. A
-  // clipboard that cannot be opened throws korvelin::Error("OSError", ...).
+  // clipboard that cannot be opened throws korvelin::Error(ErrorKind::os_error, ...).
   virtual std::optional<std::string> text() = 0;
   // Replaces the clipboard's content by `text` (UTF-8). On X11 the text is
   // handed to the clipboard manager, where one runs, so that it outlives

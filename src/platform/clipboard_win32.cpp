@@ -17,7 +17,7 @@ class OpenClipboardScope {
         return;
       Sleep(20);
     }
-    throw Error("OSError", "cannot open the clipboard: " + error_message(GetLastError()));
+    throw Error(ErrorKind::os_error, "cannot open the clipboard: " + error_message(GetLastError()));
   }
   ~OpenClipboardScope() { CloseClipboard(); }
   OpenClipboardScope(const OpenClipboardScope&) = delete;
@@ -53,12 +53,13 @@ class Win32Clipboard final : public Clipboard {
     const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (block == nullptr)
-      throw Error("OSError",
+      throw Error(ErrorKind::os_error,
                   "cannot allocate the clipboard text: " + error_message(GetLastError()));
     void* target = GlobalLock(block);
     if (target == nullptr) {
       GlobalFree(block);
-      throw Error("OSError", "cannot lock the clipboard text: " + error_message(GetLastError()));
+      throw Error(ErrorKind::os_error,
+                  "cannot lock the clipboard text: " + error_message(GetLastError()));
     }
     std::memcpy(target, wide.c_str(), bytes);
     GlobalUnlock(block);
@@ -67,7 +68,7 @@ class Win32Clipboard final : public Clipboard {
     if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
       const DWORD error = GetLastError();
       GlobalFree(block);  // still ours: the clipboard did not take it
-      throw Error("OSError", "cannot set the clipboard text: " + error_message(error));
+      throw Error(ErrorKind::os_error, "cannot set the clipboard text: " + error_message(error));
     }
   }
 
