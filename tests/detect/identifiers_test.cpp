@@ -136,6 +136,7 @@ TEST(StageDates, Table) {
                             {U"21 Nisan günü", {U"21 Nisan"}},
                             {U"1 eylul 2020, 7 subat 2022", {U"1 eylul 2020", U"7 subat 2022"}},
                             {U"15  Ocak 2023", {U"15  Ocak 2023"}},
+                            {U"21\nNisan'da, Haziran\n2023", {U"21\nNisan", U"Haziran\n2023"}},
                             {U"7 Dec 2023", {U"7 Dec 2023"}},
                             {U"on March 2, and March 2, 2023 or December 7th",
                              {U"March 2", U"March 2, 2023", U"December 7th"}},

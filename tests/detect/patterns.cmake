@@ -5,7 +5,7 @@ korvelin_add_test(korvelin_patterns_tests
 # Detectors and regex wrapper against python3's re on generated texts.
 korvelin_add_test(korvelin_patterns_differential_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/patterns_differential_test.cpp
-  DEPS korvelin_patterns nlohmann_json::nlohmann_json)
+  DEPS korvelin_patterns korvelin_identifiers nlohmann_json::nlohmann_json)
 
 korvelin_add_test(korvelin_identifiers_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/identifiers_test.cpp

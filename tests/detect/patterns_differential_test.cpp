@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "../text/oracle_run.h"
+#include "detect/identifiers.h"
 #include "detect/patterns.h"
 #include "text/regex.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace korvelin::detect {
@@ -95,26 +97,14 @@ const std::vector<std::u32string> kWords = {
     U"subat",   U"eylul",     U"ahmet",   U"ayşe'nin", U"yılmaz",   U"bey",     U"hanım",
     U"ve",      U"bir",       U"tel:",    U"ali",      U"veli",     U"com",     U"tr"};
 
-const std::vector<std::u32string> kChunks = {U"ali.veli@ornek.com.tr",
-                                             U"x@y.z",
-                                             U"bilgi@ab.cd'ye",
-                                             U"a@b.c@d.ef",
-                                             U"0532 123 45 67",
-                                             U"+90 532 123 45 67",
-                                             U"+905321234567",
-                                             U"0 532 123 45 67",
-                                             U"12345321234567890",
-                                             U"12.05.2023",
-                                             U"1/2/23",
-                                             U"01.02/2023",
-                                             U"15 Ocak 2023",
-                                             U"3 mayis 2021",
-                                             U"34710",
-                                             U"123456",
-                                             U"99.99.9999",
-                                             U"1.2.2023.4",
-                                             U"Ali Bey",
-                                             U"Ayşe Hanım'ın"};
+const std::vector<std::u32string> kChunks = {
+    U"ali.veli@ornek.com.tr", U"x@y.z", U"bilgi@ab.cd'ye", U"a@b.c@d.ef", U"0532 123 45 67",
+    U"+90 532 123 45 67", U"+905321234567", U"0 532 123 45 67", U"12345321234567890", U"12.05.2023",
+    U"1/2/23", U"01.02/2023", U"15 Ocak 2023", U"3 mayis 2021", U"34710", U"123456", U"99.99.9999",
+    U"1.2.2023.4", U"Ali Bey", U"Ayşe Hanım'ın",
+    // What the identifier detectors look for.
+    U"TR33 0006 1005 1978 6457 8413 26", U"10000000146", U"VKN: 1234567890", U"(0216) 555 33 44",
+    U"+49 30 5555 1234", U"2024-05-17", U"Haziran 2023", U"March 2, 2023", U"Barbaros Mah."};
 
 std::u32string digits(Generator& g, std::size_t n) {
   static const std::vector<std::u32string> d = {U"0", U"1", U"2", U"3", U"4", U"5",
@@ -267,6 +257,41 @@ TEST(PatternsDifferential, AgreesWithPythonRe) {
     EXPECT_GT(records[cat], 100u) << cat;
     std::printf("%s: %zu reference records\n", cat, records[cat]);
   }
+}
+
+// The identifier detectors on the same kind of texts: no failure, and every record is a
+// stripped piece of the text, of one of the stage's kinds, with a valid checksum where the
+// kind has one.
+TEST(IdentifiersOnGeneratedTexts, RecordsArePiecesOfTheTextWithValidChecksums) {
+  Generator g(20261221);
+  std::map<std::u32string, std::size_t> records;
+  for (std::size_t k = 0; k < 4000; ++k) {
+    const std::u32string t = generate_text(g);
+    for (const PatternMatch& r : find_identifiers(t, find_pattern_spans(t))) {
+      ++records[r.entity_group];
+      ASSERT_FALSE(r.word.empty());
+      EXPECT_NE(t.find(r.word), std::u32string::npos) << text::encode_utf8(t);
+      EXPECT_EQ(text::strip(r.word), r.word);
+      std::u32string compact;
+      for (char32_t c : r.word) {
+        if (!text::is_space(c))
+          compact.push_back(c);
+      }
+      if (r.entity_group == kKimlikNo)
+        EXPECT_TRUE(is_valid_kimlik_no(r.word)) << text::encode_utf8(r.word);
+      else if (r.entity_group == kIban)
+        EXPECT_TRUE(is_valid_iban(compact)) << text::encode_utf8(r.word);
+      else if (r.entity_group == kVergiNo)
+        EXPECT_TRUE(is_valid_vergi_no(r.word)) << text::encode_utf8(r.word);
+      else
+        EXPECT_TRUE(r.entity_group == U"TELEFON" || r.entity_group == U"TARIH" ||
+                    r.entity_group == U"ADRES")
+            << text::encode_utf8(r.entity_group);
+    }
+  }
+  for (const auto& [cat, n] : records)
+    std::printf("%s: %zu stage records\n", text::encode_utf8(cat).c_str(), n);
+  EXPECT_GE(records.size(), 5u);
 }
 
 }  // namespace
