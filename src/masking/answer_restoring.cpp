@@ -153,48 +153,38 @@ class Matcher {
     return false;
   }
 
-  // Blanks and at most one line break, just inside a bracket.
-  void skip_gap(std::size_t& pos) const {
-    bool line_break = false;
-    while (pos < text_.size()) {
-      const char32_t c = text_[pos];
-      if (is_blank(c) || c == U'\r') {
-        ++pos;
-      } else if (c == U'\n' && !line_break) {
-        line_break = true;
-        ++pos;
-      } else {
-        break;
-      }
-    }
-  }
-
-  // Between the words of the prefix and before the number: "_", "-" (either
-  // escaped with a backslash), blanks, and at most one line break. `weak`
-  // tells that only blanks and line breaks stood there.
-  bool separator(std::size_t& pos, bool& weak) const {
-    const std::size_t from = pos;
+  // Blanks, at most one line break and, where `joins_allowed`, at most one
+  // "_" or "-" (either escaped with a backslash). Returns the joins taken.
+  int skip_gap(std::size_t& pos, bool joins_allowed = false) const {
     int joins = 0;
     bool line_break = false;
     while (pos < text_.size()) {
       const char32_t c = text_[pos];
+      const bool may_join = joins_allowed && joins == 0;
       if (is_blank(c) || c == U'\r') {
         ++pos;
       } else if (c == U'\n' && !line_break) {
         line_break = true;
         ++pos;
-      } else if ((c == U'_' || c == U'-') && joins == 0) {
+      } else if (may_join && (c == U'_' || c == U'-')) {
         ++joins;
         ++pos;
-      } else if (c == U'\\' && (at_or_nul(pos + 1) == U'_' || at_or_nul(pos + 1) == U'-') &&
-                 joins == 0) {
+      } else if (may_join && c == U'\\' &&
+                 (at_or_nul(pos + 1) == U'_' || at_or_nul(pos + 1) == U'-')) {
         ++joins;
         pos += 2;
       } else {
         break;
       }
     }
-    if (joins == 0)
+    return joins;
+  }
+
+  // Between the words of the prefix and before the number. `weak` tells
+  // that only blanks and a line break stood there.
+  bool separator(std::size_t& pos, bool& weak) const {
+    const std::size_t from = pos;
+    if (skip_gap(pos, true) == 0)
       weak = true;
     return pos > from;
   }

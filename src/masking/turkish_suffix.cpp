@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/unicode.h"
@@ -12,24 +13,22 @@ namespace {
 
 // ---- Letters ----------------------------------------------------------------
 
-// Turkish lower case for the letters of the alphabet (I -> ı, İ -> i); the
-// circumflex vowels read as their plain twins. Anything else is unchanged.
-char32_t lower_tr(char32_t c) {
+// The case pairs of the Turkish letters that ASCII lacks or that the
+// default mapping pairs otherwise (I and ı, İ and i): capital, small.
+constexpr std::array<std::pair<char32_t, char32_t>, 7> kCasePairs = {{
+    {U'I', U'ı'},
+    {U'İ', U'i'},
+    {U'Ç', U'ç'},
+    {U'Ğ', U'ğ'},
+    {U'Ö', U'ö'},
+    {U'Ş', U'ş'},
+    {U'Ü', U'ü'},
+}};
+
+// The circumflex vowels (Kâzım, Hüsnü Şükrü'nün), in either case, read as
+// their plain small twins.
+std::optional<char32_t> plain_vowel(char32_t c) {
   switch (c) {
-    case U'I':
-      return U'ı';
-    case U'İ':
-      return U'i';
-    case U'Ç':
-      return U'ç';
-    case U'Ğ':
-      return U'ğ';
-    case U'Ö':
-      return U'ö';
-    case U'Ş':
-      return U'ş';
-    case U'Ü':
-      return U'ü';
     case U'Â':
     case U'â':
       return U'a';
@@ -40,39 +39,35 @@ char32_t lower_tr(char32_t c) {
     case U'û':
       return U'u';
     default:
-      break;
+      return std::nullopt;
   }
-  if (c >= U'A' && c <= U'Z')
-    return c - U'A' + U'a';
-  return c;
+}
+
+// Turkish lower case for the letters of the alphabet; anything else is
+// unchanged.
+char32_t lower_tr(char32_t c) {
+  if (const auto plain = plain_vowel(c))
+    return *plain;
+  for (const auto& [capital, small] : kCasePairs) {
+    if (c == capital)
+      return small;
+  }
+  return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
 }
 
 char32_t upper_tr(char32_t c) {
-  switch (c) {
-    case U'ı':
-      return U'I';
-    case U'i':
-      return U'İ';
-    case U'ç':
-      return U'Ç';
-    case U'ğ':
-      return U'Ğ';
-    case U'ö':
-      return U'Ö';
-    case U'ş':
-      return U'Ş';
-    case U'ü':
-      return U'Ü';
-    default:
-      break;
+  for (const auto& [capital, small] : kCasePairs) {
+    if (c == small)
+      return capital;
   }
-  if (c >= U'a' && c <= U'z')
-    return c - U'a' + U'A';
-  return c;
+  return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c;
 }
 
 bool is_upper_letter(char32_t c) {
-  return lower_tr(c) != c && c != U'â' && c != U'î' && c != U'û';
+  if (c == U'Â' || c == U'Î' || c == U'Û' || (c >= U'A' && c <= U'Z'))
+    return true;
+  return std::any_of(kCasePairs.begin(), kCasePairs.end(),
+                     [c](const auto& pair) { return pair.first == c; });
 }
 
 bool is_vowel(char32_t lower) {

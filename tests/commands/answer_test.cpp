@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::commands {
@@ -24,35 +25,6 @@ class FakeClipboard final : public ui::Clipboard {
   std::optional<std::string> text() override { return content; }
   void set_text(const std::string& text) override { content = text; }
   std::optional<std::string> content;
-};
-
-// Records what the user would see, in order; the progress window's closing
-// is an event of its own.
-class RecordingUi final : public ui::Ui {
- public:
-  struct ProgressEvents final : ui::ProgressWindow {
-    explicit ProgressEvents(std::vector<std::string>& log) : log_(log) {}
-    ~ProgressEvents() override { log_.push_back("progress closed"); }
-    void keep_alive() override {}
-    std::vector<std::string>& log_;
-  };
-  void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
-    const char* names[] = {"info", "warning", "error"};
-    log.push_back(std::string(names[static_cast<int>(kind)]) + " " + title);
-    texts.push_back(text);
-  }
-  std::unique_ptr<ui::ProgressWindow> show_progress_window(const std::string& title,
-                                                           const std::string&) override {
-    log.push_back("progress " + title);
-    return std::make_unique<ProgressEvents>(log);
-  }
-  void run_setup_chooser(const ui::SetupChooserTexts&, const std::function<void()>&,
-                         const std::function<void()>&) override {}
-  ui::Clipboard* clipboard() override { return board ? &*board : nullptr; }
-
-  std::optional<FakeClipboard> board;
-  std::vector<std::string> log;
-  std::vector<std::string> texts;
 };
 
 const char* kMetadata = R"({
@@ -71,7 +43,8 @@ const char* kRestored = "# Özet\n\n**Ayşe Kaya**'ya Sivas'ta ulaşın; Ayşe K
 
 struct Fixture {
   TempDir dir;
-  RecordingUi ui;
+  test_support::FakeUi ui;
+  FakeClipboard board;
   std::string pdf = dir.str("rapor_masked.pdf");
   Fixture() { write_file(dir.path() / "rapor_metadata.json", kMetadata); }
   std::vector<std::string> files() const {
@@ -81,6 +54,19 @@ struct Fixture {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // "info Başarılı", "open Geri Yükleniyor", "close": what the user saw.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> out;
+    for (const std::string& e : ui.events) {
+      const auto bar = e.find('|');
+      out.push_back(bar == std::string::npos
+                        ? e
+                        : e.substr(0, bar) + " " +
+                              e.substr(bar + 1, e.find('|', bar + 1) - bar - 1));
+    }
+    return out;
+  }
+  const std::string& text(std::size_t box) const { return ui.boxes.at(box).text; }
   std::string run(const std::optional<std::string>& answer_file, const std::string& in = "") {
     std::istringstream input(in);
     std::ostringstream output;
@@ -101,9 +87,9 @@ TEST(Answer, FileIsRestoredBesideItAndTheBoxCounts) {
   EXPECT_EQ(read_file(answer), kAnswer);
   EXPECT_EQ(fs::status(restored).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(f.ui.log, (std::vector<std::string>{"progress Geri Yükleniyor", "info Başarılı",
-                                                "progress closed"}));
-  const std::string& box = f.ui.texts.at(0);
+  EXPECT_EQ(f.shown(),
+            (std::vector<std::string>{"open Geri Yükleniyor", "info Başarılı", "close"}));
+  const std::string& box = f.text(0);
   EXPECT_NE(box.find("Geri yüklenen kod: 3\n"), std::string::npos) << box;
   EXPECT_NE(box.find("Farklı kimlik: 2\n"), std::string::npos) << box;
   EXPECT_NE(box.find("olduğu gibi bırakıldı):\n[KISI_007]\n"), std::string::npos) << box;
@@ -126,12 +112,12 @@ TEST(Answer, Utf16WithByteOrderMarkIsReadAndWrittenBackAsUtf8WithOne) {
 
 TEST(Answer, ClipboardAnswerGoesBesideThePdfAndBackOnTheClipboard) {
   Fixture f;
-  f.ui.board.emplace();
-  f.ui.board->content = kAnswer;
+  f.ui.board = &f.board;
+  f.board.content = kAnswer;
   EXPECT_EQ(f.run(std::nullopt, "stdin is not read"), "");
   EXPECT_EQ(read_file(f.dir.path() / "rapor_yanit.txt"), kRestored);
-  EXPECT_EQ(f.ui.board->content, kRestored);
-  EXPECT_NE(f.ui.texts.at(0).find("panoya kopyalandı"), std::string::npos);
+  EXPECT_EQ(f.board.content, kRestored);
+  EXPECT_NE(f.text(0).find("panoya kopyalandı"), std::string::npos);
 }
 
 TEST(Answer, ConsoleReadsStandardInputAndWritesStandardOutput) {
@@ -143,18 +129,18 @@ TEST(Answer, ConsoleReadsStandardInputAndWritesStandardOutput) {
 TEST(Answer, NothingToRestoreWarnsAndWritesNothing) {
   {
     Fixture f;
-    f.ui.board.emplace();  // empty clipboard
+    f.ui.board = &f.board;  // empty clipboard
     f.run(std::nullopt);
-    f.ui.board->content = " \n";
+    f.board.content = " \n";
     f.run(std::nullopt);
-    f.ui.board.reset();
+    f.ui.board = nullptr;
     f.run(std::nullopt, "");  // empty standard input
     write_file(f.dir.path() / "bos.txt", "");
     f.run(f.dir.str("bos.txt"));
-    EXPECT_EQ(f.ui.log, std::vector<std::string>(4, "warning Uyarı"));
-    EXPECT_NE(f.ui.texts[0].find("Panoda metin yok!"), std::string::npos);
-    EXPECT_NE(f.ui.texts[2].find("Standart girdiden metin gelmedi!"), std::string::npos);
-    EXPECT_NE(f.ui.texts[3].find("Yanıt dosyası boş!\n(bos.txt)"), std::string::npos);
+    EXPECT_EQ(f.shown(), std::vector<std::string>(4, "warning Uyarı"));
+    EXPECT_NE(f.text(0).find("Panoda metin yok!"), std::string::npos);
+    EXPECT_NE(f.text(2).find("Standart girdiden metin gelmedi!"), std::string::npos);
+    EXPECT_NE(f.text(3).find("Yanıt dosyası boş!\n(bos.txt)"), std::string::npos);
     EXPECT_EQ(f.files(), (std::vector<std::string>{"bos.txt", "rapor_metadata.json"}));
   }
   {
@@ -162,8 +148,8 @@ TEST(Answer, NothingToRestoreWarnsAndWritesNothing) {
     write_file(f.dir.path() / "rapor_metadata.json",
                R"({"entities": [{"mask": "[KISI_001]", "canonical_value": " "}]})");
     f.run(std::nullopt, kAnswer);
-    EXPECT_EQ(f.ui.log, std::vector<std::string>{"warning Uyarı"});
-    EXPECT_NE(f.ui.texts[0].find("geri yüklenecek kayıt yok!\n(rapor_metadata.json)"),
+    EXPECT_EQ(f.shown(), std::vector<std::string>{"warning Uyarı"});
+    EXPECT_NE(f.text(0).find("geri yüklenecek kayıt yok!\n(rapor_metadata.json)"),
               std::string::npos);
     EXPECT_EQ(f.files(), std::vector<std::string>{"rapor_metadata.json"});
   }
@@ -173,7 +159,7 @@ TEST(Answer, BadStartsAreReportedBeforeAnyWork) {
   Fixture f;
   fs::remove(f.dir.path() / "rapor_metadata.json");
   f.run(std::nullopt, kAnswer);
-  EXPECT_EQ(f.ui.texts.at(0),
+  EXPECT_EQ(f.text(0),
             "Yanıtı geri yüklemek için JSON dosyası bulunamadı!\n(rapor_metadata.json)\n\nLütfen "
             "önce 'AI için hazırla' seçeneğini çalıştırın.");
   write_file(f.dir.path() / "rapor_metadata.json", kMetadata);
@@ -182,11 +168,11 @@ TEST(Answer, BadStartsAreReportedBeforeAnyWork) {
   f.run(f.dir.str("yok.md"));
   write_file(f.dir.path() / "bozuk.txt", "ge\xC3(");
   f.run(f.dir.str("bozuk.txt"));
-  EXPECT_EQ(f.ui.log,
+  EXPECT_EQ(f.shown(),
             (std::vector<std::string>{"warning Hata", "error Hata", "error Hata", "error Hata"}));
-  EXPECT_EQ(f.ui.texts[1], "Yanıt dosyası .txt ya da .md olmalı:\nyanit.docx");
-  EXPECT_EQ(f.ui.texts[2], "Yanıt dosyası bulunamadı:\nyok.md");
-  EXPECT_NE(f.ui.texts[3].find("Yanıt geri yüklenirken hata oluştu:\n"), std::string::npos);
+  EXPECT_EQ(f.text(1), "Yanıt dosyası .txt ya da .md olmalı:\nyanit.docx");
+  EXPECT_EQ(f.text(2), "Yanıt dosyası bulunamadı:\nyok.md");
+  EXPECT_NE(f.text(3).find("Yanıt geri yüklenirken hata oluştu:\n"), std::string::npos);
   EXPECT_EQ(f.files(),
             (std::vector<std::string>{"bozuk.txt", "rapor_metadata.json", "yanit.docx"}));
 }

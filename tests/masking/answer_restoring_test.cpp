@@ -39,6 +39,13 @@ struct Case {
   std::u32string expected;
 };
 
+template <std::size_t N>
+void expect_restored(const Case (&cases)[N]) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(restored(c.answer), utf8(c.expected)) << utf8(c.answer);
+  }
+}
+
 TEST(RestoreAnswer, FindsEveryFormOfACode) {
   const Case cases[] = {
       {U"[KISI_001]", U"Ayşe Kaya"},
@@ -64,9 +71,7 @@ TEST(RestoreAnswer, FindsEveryFormOfACode) {
       // a code of the document without a value stays
       {U"[KISI_003] [KISI_009]", U"[KISI_003] [KISI_009]"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(restored(c.answer), utf8(c.expected)) << utf8(c.answer);
-  }
+  expect_restored(cases);
 }
 
 TEST(RestoreAnswer, SuffixesFollowTheValue) {
@@ -84,9 +89,7 @@ TEST(RestoreAnswer, SuffixesFollowTheValue) {
       // an unknown code keeps its own suffix
       {U"[KISI_009]'e", U"[KISI_009]'e"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(restored(c.answer), utf8(c.expected)) << utf8(c.answer);
-  }
+  expect_restored(cases);
 }
 
 TEST(RestoreAnswer, CountsCodesEntitiesAndUnknownCodes) {

@@ -44,6 +44,7 @@ class FakeUi final : public ui::Ui {
 
   Choice choice = Choice::close;            // what the user picks in the chooser
   std::optional<ui::BoxKind> failing_kind;  // boxes of this kind cannot be shown
+  ui::Clipboard* board = nullptr;           // the desktop's clipboard; none by default
 
   void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
     if (failing_kind && *failing_kind == kind)
@@ -61,6 +62,7 @@ class FakeUi final : public ui::Ui {
     events.push_back("open|" + title + "|" + message);
     return std::make_unique<Window>(*this);
   }
+  ui::Clipboard* clipboard() override { return board; }
   void run_setup_chooser(const ui::SetupChooserTexts& texts,
                          const std::function<void()>& on_install,
                          const std::function<void()>& on_uninstall) override {
