@@ -128,6 +128,44 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileAtOnce) {
   EXPECT_EQ(read_file_if_exists(dir.path() / "yok"), std::nullopt);
 }
 
+TEST(StagedFile, PairIsPutInPlaceOnlyOnCommitAndCleanedUpOtherwise) {
+  TempDir dir("staged");
+  const fs::path a = dir.path() / "a_metadata.json";
+  const fs::path b = dir.path() / "a_masked.pdf";
+  write_file(a, "old a");
+  {
+    StagedFile sa(a, kPrivateFileMode);
+    sa.write("new a");
+    StagedFile sb(b);
+    write_file(sb.temp_path(), "new b");  // as a writer that wants a path does
+    EXPECT_EQ(test_support::read_file(a), "old a");
+    EXPECT_FALSE(fs::exists(b));
+    // A failure before the renames: both staged files go out of scope.
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"a_metadata.json"});
+  EXPECT_EQ(test_support::read_file(a), "old a");
+
+  StagedFile sa(a, kPrivateFileMode);
+  sa.write("new a");
+  StagedFile sb(b);
+  sb.write("new b");
+  sa.commit();
+  sb.commit();
+  EXPECT_EQ(test_support::read_file(a), "new a");
+  EXPECT_EQ(test_support::read_file(b), "new b");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
+  EXPECT_THROW(sa.commit(), Error);
+}
+
+TEST(StagedFile, MissingFolderIsAnOsError) {
+  try {
+    StagedFile s(fs::path(KORVELIN_BINARY_DIR) / "no_such_folder_h5" / "x.json");
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(kind_name(e.kind()), "OSError");
+  }
+}
+
 TEST(WriteFileAtomically, AFailedRenameKeepsWhatWasThereLeavesNoTemporaryAndNamesTheTarget) {
   TempDir dir("rename");
   // A folder that is not empty cannot be replaced by a file.

@@ -153,44 +153,6 @@ TEST(WriteMetadataFile, PrivateModeWholeFileNoLeftovers) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"rapor_metadata.json"});
 }
 
-TEST(StagedFile, PairIsPutInPlaceOnlyOnCommitAndCleanedUpOtherwise) {
-  TempDir dir("staged");
-  const fs::path a = dir.path() / "a_metadata.json";
-  const fs::path b = dir.path() / "a_masked.pdf";
-  write_file(a, "old a");
-  {
-    StagedFile sa(a, kPrivateFileMode);
-    sa.write("new a");
-    StagedFile sb(b);
-    write_file(sb.temp_path(), "new b");  // as a writer that wants a path does
-    EXPECT_EQ(read_file(a), "old a");
-    EXPECT_FALSE(fs::exists(b));
-    // A failure before the renames: both staged files go out of scope.
-  }
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"a_metadata.json"});
-  EXPECT_EQ(read_file(a), "old a");
-
-  StagedFile sa(a, kPrivateFileMode);
-  sa.write("new a");
-  StagedFile sb(b);
-  sb.write("new b");
-  sa.commit();
-  sb.commit();
-  EXPECT_EQ(read_file(a), "new a");
-  EXPECT_EQ(read_file(b), "new b");
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a_masked.pdf", "a_metadata.json"}));
-  EXPECT_THROW(sa.commit(), Error);
-}
-
-TEST(StagedFile, MissingFolderIsAnOsError) {
-  try {
-    StagedFile s(fs::path(KORVELIN_BINARY_DIR) / "no_such_folder_h5" / "x.json");
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_EQ(kind_name(e.kind()), "OSError");
-  }
-}
-
 // The kind of the korvelin::Error that `read` throws; "" when it throws none.
 template <typename Read>
 std::string kind_thrown(Read&& read) {
