@@ -28,14 +28,21 @@ void check_table(std::u32string_view category, const std::vector<Row>& rows) {
 TEST(EmailDetector, Table) {
   check_table(U"EPOSTA", {
                              {U"kullanıcı.adı@ab.cd.ef", {U"kullanıcı.adı@ab.cd.ef"}},
+                             // The local part takes ASCII letters and i/I/İ/ı but not ç ğ ö
+                             // ş ü: an address after Turkish letters starts after the last
+                             // of them, even inside a word.
                              {U"gül@ab.cd", {U"l@ab.cd"}},
                              {U"İŞLEM@AB.CD", {U"LEM@AB.CD"}},
                              {U"Yazın: bilgi@ab.cd.", {U"bilgi@ab.cd"}},
                              {U"bilgi@ab.cd'ye", {U"bilgi@ab.cd"}},
+                             // No boundary at the end: letters glued on become part of the
+                             // address; a last part of one letter is left out.
                              {U"bilgi@ab.cdden", {U"bilgi@ab.cdden"}},
                              {U"bilgi@a.bc.d", {U"bilgi@a.bc"}},
                              {U"x@y.z", {}},
                              {U"bilgi@ab.c0", {}},
+                             // "a@b.c" is no address (one letter after the dot); the scan goes
+                             // on and finds one that begins after the first at sign.
                              {U"a@b.c@d.ef", {U"b.c@d.ef"}},
                          });
 }
@@ -47,9 +54,13 @@ TEST(PhoneDetector, Table) {
                               {U"+905321234567", {U"+905321234567"}},
                               {U"0 532 123 45 67", {U"0 532 123 45 67"}},
                               {U"Tel: 532 123 45 67", {U"532 123 45 67"}},
+                              // +90 and a 0 together are not a prefix: the match starts at 0.
                               {U"+90 0532 123 45 67", {U"0532 123 45 67"}},
+                              // No boundary around the digits: a 5 and nine more digits inside
+                              // a longer number count, and a longer number gives its first ones.
                               {U"12345321234567890", {U"5321234567"}},
                               {U"053212345678", {U"05321234567"}},
+                              // Hyphens, brackets and landline numbers are not the pattern.
                               {U"0532-123-45-67, (0532) 123 45 67, 0212 123 45 67", {}},
                               // A number broken over two lines keeps its line break.
                               {U"0532 123\n45 67", {U"0532 123\n45 67"}},
@@ -66,11 +77,16 @@ TEST(AddressDetector, Table) {
           {U"Örnek Mah.\nDeneme Bulvarı No : 45\nÇankaya/ANKARA",
            {U"Mah.\nDeneme Bulvarı No : 45"}},
           {U"Mah. Sok. No: 5 ve Cad. No: 7", {U"Mah. Sok. No: 5", U"Cad. No: 7"}},
+          // The match ends at the first terminator: the house number's digits, a
+          // city name even inside a longer word; six digits or digits with letters
+          // glued on are no postcode, so the search goes on to the city.
           {U"Mah. No:5a", {U"Mah. No:5"}},
           {U"Mah. 123456 Adana", {U"Mah. 123456 Adana"}},
           {U"Mah. 34000ab Adana", {U"Mah. 34000ab Adana"}},
           {U"Mah. istanbullu", {U"Mah. istanbul"}},
+          // A cue inside an ordinary word starts a match when a terminator follows.
           {U"Sokaklarda dolaştık. Sonra Bursa'ya gittik.", {U"Sokaklarda dolaştık. Sonra Bursa"}},
+          // At most one whitespace character on each side of the colon.
           {U"Mah. No :  5", {}},
           {U"Mah. X hiç bitmeyen", {}},
           // Cues in any case under the i/I/İ/ı rule, and inside longer words.
@@ -84,16 +100,25 @@ TEST(DateDetector, Table) {
                             {U"01.02.2023, 1/2/23, 1-2-2023, 01.02/2023",
                              {U"01.02.2023", U"1/2/23", U"1-2-2023", U"01.02/2023"}},
                             {U"12.05.2023'te", {U"12.05.2023"}},
+                            // A word character glued to either end blocks the date, a
+                            // Turkish letter or an underscore as much as a Latin one.
                             {U"12.05.2023tarihinde, _01.02.2023, ş01.02.2023", {}},
+                            // Year first is not a written form; day and month are not
+                            // checked for range.
                             {U"2023-01-15", {}},
                             {U"1.2.2023.4", {U"1.2.2023"}},
                             {U"12/13/14/15", {U"12/13/14"}},
                             {U"15 OCAK 2023, 3 mayis 2021, 10 aralik 2020",
                              {U"15 OCAK 2023", U"3 mayis 2021", U"10 aralik 2020"}},
+                            // The ı of a month name also matches i, but ş, ğ and ü need
+                            // themselves: "subat" and "eylul" are no months.
                             {U"7 subat 2022, 1 eylul 2020", {}},
+                            // Exactly one whitespace character, a line break as much as a
+                            // blank.
                             {U"15  Ocak 2023", {}},
                             {U"15\nOcak 2023", {U"15\nOcak 2023"}},
                             {U"015 Ocak 2023, 15 Ocak 20234", {}},
+                            // No range check; a currency sign is no word character.
                             {U"99.99.9999 ₺12.05.2023", {U"99.99.9999", U"12.05.2023"}},
                         });
 }
