@@ -16,7 +16,8 @@ std::unique_ptr<Ui> make_ui([[maybe_unused]] const UiOptions& options) {
   return make_win32_ui(options);
 #else
 #if defined(KORVELIN_HAVE_GTK)
-  if (auto gtk = make_gtk_ui(options)) return gtk;
+  if (auto gtk = make_gtk_ui(options))
+    return gtk;
 #endif
   return make_console_ui();
 #endif

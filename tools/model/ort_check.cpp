@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   int runs = argc > 3 ? std::atoi(argv[3]) : 0;
   std::vector<int64_t> ids;
   std::ifstream in(argv[2]);
-  for (int64_t v; in >> v;) ids.push_back(v);
+  for (int64_t v; in >> v;)
+    ids.push_back(v);
   const int64_t n = static_cast<int64_t>(ids.size());
   std::vector<int64_t> mask(ids.size(), 1), types(ids.size(), 0);
 
@@ -43,17 +44,20 @@ int main(int argc, char** argv) {
   auto dims = info.GetShape();
   const float* s = out[0].GetTensorData<float>();
   std::printf("%lld %lld %lld\n", (long long)dims[0], (long long)dims[1], (long long)dims[2]);
-  for (size_t i = 0; i < info.GetElementCount(); ++i) std::printf("%.6g\n", s[i]);
+  for (size_t i = 0; i < info.GetElementCount(); ++i)
+    std::printf("%.6g\n", s[i]);
   std::vector<double> ms;
   for (int r = 0; r < runs; ++r) {
     auto t0 = std::chrono::steady_clock::now();
     session.Run(Ort::RunOptions{nullptr}, in_names, inputs.data(), 3, out_names, 1);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   if (!ms.empty()) {
     std::sort(ms.begin(), ms.end());
-    std::fprintf(stderr, "n=%lld runs=%d median %.1f ms min %.1f ms max %.1f ms (1 intra-op thread)\n", (long long)n, runs,
-                 ms[ms.size() / 2], ms.front(), ms.back());
+    std::fprintf(stderr,
+                 "n=%lld runs=%d median %.1f ms min %.1f ms max %.1f ms (1 intra-op thread)\n",
+                 (long long)n, runs, ms[ms.size() / 2], ms.front(), ms.back());
   }
   return 0;
 }
