@@ -10,11 +10,34 @@ namespace {
 
 bool is_vowel(char32_t c) {
   switch (c) {
-    case U'a': case U'e': case U'i': case U'o': case U'u':
-    case U'A': case U'E': case U'I': case U'O': case U'U':
-    case U'ı': case U'İ': case U'ö': case U'Ö': case U'ü': case U'Ü':
-    case U'â': case U'Â': case U'î': case U'Î': case U'û': case U'Û':
-    case U'é': case U'É': case U'è': case U'ê': case U'ä': case U'Ä':
+    case U'a':
+    case U'e':
+    case U'i':
+    case U'o':
+    case U'u':
+    case U'A':
+    case U'E':
+    case U'I':
+    case U'O':
+    case U'U':
+    case U'ı':
+    case U'İ':
+    case U'ö':
+    case U'Ö':
+    case U'ü':
+    case U'Ü':
+    case U'â':
+    case U'Â':
+    case U'î':
+    case U'Î':
+    case U'û':
+    case U'Û':
+    case U'é':
+    case U'É':
+    case U'è':
+    case U'ê':
+    case U'ä':
+    case U'Ä':
       return true;
     default:
       return false;

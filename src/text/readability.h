@@ -11,11 +11,11 @@ namespace korvelin::text {
 
 // The figures the judgement rests on, for tests and the fuzz tool.
 struct Readability {
-  std::size_t visible = 0;     // code points that are not whitespace
-  std::size_t broken = 0;      // U+FFFD, private use, unassigned, controls
-  std::size_t letters = 0;     // general category L*
-  std::size_t latin = 0;       // letters of the Latin script
-  std::size_t vowels = 0;      // Latin letters that are vowels (a e ı i o ö u ü â î û)
+  std::size_t visible = 0;  // code points that are not whitespace
+  std::size_t broken = 0;   // U+FFFD, private use, unassigned, controls
+  std::size_t letters = 0;  // general category L*
+  std::size_t latin = 0;    // letters of the Latin script
+  std::size_t vowels = 0;   // Latin letters that are vowels (a e ı i o ö u ü â î û)
 };
 Readability measure_readability(std::u32string_view text);
 
