@@ -8,8 +8,8 @@
  *   clip close TITLE   asks the visible window titled exactly TITLE (UTF-8)
  *                      to close, as a window manager's close button does;
  *                      status 1 when there is none */
-#include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <string.h>
