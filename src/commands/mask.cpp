@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/explain.h"
 #include "commands/mask_internal.h"
 #include "commands/mask_stages.h"
 #include "core/error.h"
@@ -23,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/utf8_path.h"
+#include "text/readability.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
 
@@ -62,6 +64,30 @@ std::string utc_timestamp() {
   return buf;
 }
 
+// `f` with a failure that carries a library's text put under the sentence
+// for `work` on `file` (see explain.h).
+template <typename F>
+auto explained(FailedWork work, std::string file, F f) {
+  return [work, file = std::move(file), f = std::move(f)]() mutable -> decltype(f()) {
+    try {
+      return f();
+    } catch (...) {
+      rethrow_explained(std::current_exception(), work, file);
+    }
+  };
+}
+
+// "2, 5, 7".
+std::string page_list(const std::vector<int>& pages) {
+  std::string out;
+  for (const int page : pages) {
+    if (!out.empty())
+      out += ", ";
+    out += std::to_string(page);
+  }
+  return out;
+}
+
 // The mask command's run after the progress window has opened: steps 4-13.
 //
 // Extraction runs on a thread of its own from the start, beside the model's
@@ -75,30 +101,54 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // The identifier detectors run unless KORVELIN_EXTRA_IDENTIFIERS=0 asks
   // for the fixed patterns alone.
   const bool extra = detect::extra_identifiers_enabled(std::getenv("KORVELIN_EXTRA_IDENTIFIERS"));
+  const std::string model_folder = platform::utf8_of(resource_dir / detect::kModelFolderName);
 
   // Large intermediate values are dropped as soon as no later step needs
   // them, so the peak memory stays near the text and the model.
   std::u32string raw_text;
   DraftEntities drafts;
+  // The metadata document's temporary file is made first: a folder that
+  // takes no file is found before the model is loaded and the text read,
+  // not after the whole run.
+  platform::StagedFile metadata =
+      step(stage::kCheckOutputFolder, explained(FailedWork::write_outputs, paths.json_path, [&] {
+             return platform::StagedFile(platform::path_from_utf8(paths.json_path),
+                                         platform::kPrivateFileMode);
+           }));
+  std::vector<int> unreadable_pages;
   {
     pdf::PageStream pages(platform::path_from_utf8(filepath),
-                          pdf::extraction_threads_beside_consumer(platform::usable_cores()));
+                          pdf::extraction_threads_beside_consumer(platform::usable_cores()),
+                          text::looks_unreadable);
     detect::ModelBundle bundle =
-        step(stage::kLoadModelBundle, [&] { return detect::load_model_bundle(resource_dir); });
+        step(stage::kLoadModelBundle, explained(FailedWork::load_model, model_folder, [&] {
+               return detect::load_model_bundle(resource_dir);
+             }));
     keep_alive();
     detect::StreamedDrafts streamed(bundle.session, bundle.tokenizer, bundle.id2label, keep_alive);
-    pdf::PageStream::Drained extracted = step(stage::kExtractPdfText, [&] {
-      return pages.drain([&streamed](std::u32string_view more) { streamed.add_text(more); },
-                         keep_alive);
-    });
+    pdf::PageStream::Drained extracted =
+        step(stage::kExtractPdfText, explained(FailedWork::read_pdf, filepath, [&] {
+               return pages.drain(
+                   [&streamed](std::u32string_view more) { streamed.add_text(more); }, keep_alive);
+             }));
     raw_text = std::move(extracted.text);
+    unreadable_pages = std::move(extracted.unreadable_pages);
+    // A document whose every page with text is garbage: masking it would
+    // hand on its names, shifted but readable, as a masked document.
+    if (!unreadable_pages.empty() && !extracted.readable_text)
+      step(stage::kExtractPdfText, [] {
+        throw Error(kUnreadablePdfKind,
+                    "PDF'in hiçbir sayfasındaki metin okunamıyor: yazı tiplerinin Unicode "
+                    "eşlemesi yok ya da bozuk. Belgeyi metni seçilebilen bir PDF olarak yeniden "
+                    "kaydedip tekrar deneyin.");
+      });
     keep_alive();
-    drafts = step(stage::kGetDraftEntities, [&] {
-      if (extracted.consumer_failure)
-        std::rethrow_exception(extracted.consumer_failure);
-      return streamed.finish(raw_text,
-                             extra ? detect::IdentifierStage::on : detect::IdentifierStage::off);
-    });
+    drafts = step(stage::kGetDraftEntities, explained(FailedWork::run_model, model_folder, [&] {
+                    if (extracted.consumer_failure)
+                      std::rethrow_exception(extracted.consumer_failure);
+                    return streamed.finish(raw_text, extra ? detect::IdentifierStage::on
+                                                           : detect::IdentifierStage::off);
+                  }));
     // The model and the extraction thread end here, before the steps that
     // follow.
   }
@@ -123,31 +173,40 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // Both outputs are written in full under temporary names first and put in
   // place together at the end, so a failed run leaves the previous pair as
   // it was.
-  platform::StagedFile metadata = step(stage::kWriteMetadata, [&] {
-    platform::StagedFile staged(platform::path_from_utf8(paths.json_path),
-                                platform::kPrivateFileMode);
-    staged.write(workspace::serialize_metadata(document));
-    return staged;
-  });
+  step(stage::kWriteMetadata, explained(FailedWork::write_outputs, paths.json_path, [&] {
+         metadata.write(workspace::serialize_metadata(document));
+       }));
   keep_alive();
   // The masked text takes the place of the extracted one, which no later
   // step reads: the two are never held in full at once.
   step(stage::kApplyMasking, [&] { masking::apply_masking_in_place(raw_text, document); });
   const std::u32string masked_text = std::move(raw_text);
   keep_alive();
-  platform::StagedFile masked_pdf = step(stage::kCreateTextPdf, [&] {
-    const std::string bytes = pdf::render_text_pdf(masked_text, pdf::default_truetype_font());
-    platform::StagedFile staged(platform::path_from_utf8(paths.masked_pdf));
-    staged.write(bytes);
-    return staged;
-  });
+  platform::StagedFile masked_pdf = step(
+      stage::kCreateTextPdf, explained(FailedWork::write_outputs, paths.masked_pdf, [&] {
+        const std::string bytes = pdf::render_text_pdf(masked_text, pdf::default_truetype_font());
+        platform::StagedFile staged(platform::path_from_utf8(paths.masked_pdf));
+        staged.write(bytes);
+        return staged;
+      }));
   // The metadata document goes in place first: a crash between the two
   // renames leaves it without a masked PDF, never beside an earlier one.
-  step(stage::kCommitOutputs, [&] { platform::commit_pair(metadata, masked_pdf); });
+  step(stage::kCommitOutputs, explained(FailedWork::write_outputs, paths.json_path,
+                                        [&] { platform::commit_pair(metadata, masked_pdf); }));
 
-  ui.info("Başarılı", "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: " +
-                          workspace::file_name_of(paths.masked_pdf) +
-                          "\nMetadata JSON: " + workspace::file_name_of(paths.json_path));
+  std::string done =
+      "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: " + workspace::file_name_of(paths.masked_pdf) +
+      "\nMetadata JSON: " + workspace::file_name_of(paths.json_path);
+  if (unreadable_pages.empty()) {
+    ui.info("Başarılı", done);
+    return;
+  }
+  // Not a full success: what those pages hold was neither masked nor
+  // written, and the user has to look at them.
+  done += "\n\nOkunamayan sayfalar: " + page_list(unreadable_pages) +
+          "\nBu sayfaların metni okunamadı (yazı tiplerinin Unicode eşlemesi yok ya da bozuk); "
+          "maskeli PDF'e alınmadı. Bu sayfaları kendiniz kontrol edin.";
+  ui.warning("Uyarı", done);
 }
 
 // Shows the failure of steps 4-13: log first, then the error box.
@@ -166,6 +225,11 @@ void report_failure(const std::exception_ptr& failure, const std::string& filepa
 }
 
 }  // namespace
+
+std::string not_a_file_text(const std::string& filepath) {
+  return "'" + filepath +
+         "' bir dosya değil (bir klasör, FIFO ya da aygıt).\n\nLütfen bir PDF dosyası seçin.";
+}
 
 bool is_masked_pdf_path(const std::string& filepath) {
   const workspace::CompanionPaths paths = workspace::get_base_name_and_paths(filepath);
@@ -252,6 +316,12 @@ void run_masking(const std::string& filepath, ui::Ui& ui, const fs::path& resour
                          "' zaten maskelenmiş bir dosya.\n\nMaskelemek için orijinal dosyayı "
                          "seçin:\n" +
                          workspace::file_name_of(paths.original_pdf));
+    return;
+  }
+  // A FIFO or a device would block the reader for ever, and a folder is no
+  // PDF: anything but a regular file is refused before any work.
+  if (!platform::is_regular_file(platform::path_from_utf8(filepath))) {
+    ui.error("Hata", not_a_file_text(filepath));
     return;
   }
   // Held to the end: a second job on the same base waits, and then says

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "core/failure.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -24,6 +25,13 @@ std::filesystem::path error_log_path(const std::string& filepath);
 // The text of the error log.
 std::string failure_report(const std::string& filepath, const std::vector<FailureLevel>& chain,
                            const std::string& timestamp);
+
+// The kind of the failure of a PDF that has no page with readable text.
+inline constexpr korvelin::ErrorKind kUnreadablePdfKind = korvelin::ErrorKind::pdf_unreadable;
+
+// The box text for a path that names something other than a regular file
+// (a folder, a FIFO, a device).
+std::string not_a_file_text(const std::string& filepath);
 
 // How long a job waits for another job on the same base to end.
 inline constexpr std::chrono::seconds kJobLockPatience{5};

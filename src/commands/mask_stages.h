@@ -4,6 +4,7 @@
 namespace korvelin::commands::stage {
 
 inline constexpr const char* kRunMasking = "run_masking";
+inline constexpr const char* kCheckOutputFolder = "check_output_folder";
 inline constexpr const char* kLoadModelBundle = "load_model_bundle";
 inline constexpr const char* kExtractPdfText = "extract_pdf_text";
 inline constexpr const char* kGetDraftEntities = "get_draft_entities_onnx";

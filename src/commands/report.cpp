@@ -5,6 +5,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "commands/explain.h"
+#include "core/failure.h"
 #include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
@@ -52,13 +54,16 @@ void run_report(const std::string& filepath, ui::Ui& ui) {
       "Rapor Hazırlanıyor", "Gizlilik raporu oluşturuluyor, lütfen bekleyin...");
   std::string failure;
   try {
-    const RecordCounts counts = workspace::read_record_counts(platform::path_from_utf8(json_path));
+    RecordCounts counts;
+    try {
+      counts = workspace::read_record_counts(platform::path_from_utf8(json_path));
+    } catch (...) {
+      rethrow_explained(std::current_exception(), FailedWork::read_metadata, json_path);
+    }
     ui.info(kReportTitle, report_summary(workspace::file_name_of(filepath), counts));
     return;  // the progress window closes after the box was dismissed
-  } catch (const std::exception& e) {
-    failure = e.what();
   } catch (...) {
-    failure = "bilinmeyen hata";
+    failure = summarize(failure_chain(std::current_exception())).message;
   }
   std::cout << failure << std::endl;
   ui.error("Hata", "Rapor oluşturulurken hata oluştu:\n" + failure);

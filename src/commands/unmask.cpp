@@ -2,6 +2,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "commands/explain.h"
 #include "commands/mask.h"
 #include "commands/mask_internal.h"
 #include "core/failure.h"
@@ -23,23 +24,37 @@ bool exists_quietly(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
+// `f`, with a library's failure put under the sentence for `work` on `file`.
+template <typename F>
+auto explained(FailedWork work, const std::string& file, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (...) {
+    rethrow_explained(std::current_exception(), work, file);
+  }
+}
+
 void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, ui::Ui& ui,
                   ui::ProgressWindow& window) {
   // The metadata document is read before the PDF is opened.
-  const std::vector<RestoreItem> items =
-      workspace::read_restore_items(platform::path_from_utf8(paths.json_path));
+  const std::vector<RestoreItem> items = explained(FailedWork::read_metadata, paths.json_path, [&] {
+    return workspace::read_restore_items(platform::path_from_utf8(paths.json_path));
+  });
   window.keep_alive();
-  const std::u32string text = pdf::extract_pdf_text(pdf);
+  const std::u32string text = explained(FailedWork::read_pdf, platform::utf8_of(pdf),
+                                        [&] { return pdf::extract_pdf_text(pdf); });
   window.keep_alive();
   const std::u32string restored = masking::restore_text(text, items);
   window.keep_alive();
-  // Every identity is back in this file: it is the user's own, as the
-  // metadata document is.
-  platform::StagedFile unmasked(platform::path_from_utf8(paths.unmasked_pdf),
-                                platform::kPrivateFileMode);
-  unmasked.write(pdf::render_text_pdf(restored, pdf::default_truetype_font()));
-  platform::crash_point("unmask:staged");
-  unmasked.commit();
+  explained(FailedWork::write_outputs, paths.unmasked_pdf, [&] {
+    // Every identity is back in this file: it is the user's own, as the
+    // metadata document is.
+    platform::StagedFile unmasked(platform::path_from_utf8(paths.unmasked_pdf),
+                                  platform::kPrivateFileMode);
+    unmasked.write(pdf::render_text_pdf(restored, pdf::default_truetype_font()));
+    platform::crash_point("unmask:staged");
+    unmasked.commit();
+  });
   ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" +
                           workspace::file_name_of(paths.unmasked_pdf));
 }
@@ -62,6 +77,13 @@ void run_unmasking(const std::string& filepath, ui::Ui& ui) {
     ui.warning("Hata", "Geri yükleme işlemi için JSON dosyası bulunamadı!\n(" +
                            workspace::file_name_of(paths.json_path) + ")");
     return;
+  }
+  // A FIFO or a device would block the reader for ever: refused at once.
+  for (const fs::path& input : {platform::path_from_utf8(paths.json_path), pdf}) {
+    if (exists_quietly(input) && !platform::is_regular_file(input)) {
+      ui.error("Hata", not_a_file_text(platform::utf8_of(input)));
+      return;
+    }
   }
   std::unique_ptr<ui::ProgressWindow> window = ui.show_progress_window(
       "Geri Yükleniyor", "Metin orijinal haline çevriliyor, lütfen bekleyin...");

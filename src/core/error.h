@@ -37,6 +37,17 @@ enum class ErrorKind : std::uint8_t {
   fz_try_later,
   fz_abort,
   fz_repaired,
+  // Failures told in this program's own Turkish sentence (what is wrong
+  // with which file, and what to do); a library's text that caused one
+  // stays below it in the chain, for the error log.
+  pdf_password,
+  pdf_too_complex,
+  pdf_unreadable,
+  pdf_read,
+  model_folder,
+  model_run,
+  output,
+  metadata,
   unknown,
   // A step of a command that the failure crossed: the message is the step's
   // name, and the kind never shows in a box.
@@ -94,6 +105,22 @@ constexpr std::string_view kind_name(ErrorKind kind) {
       return "FzErrorAbort";
     case ErrorKind::fz_repaired:
       return "FzErrorRepaired";
+    case ErrorKind::pdf_password:
+      return "PdfPasswordError";
+    case ErrorKind::pdf_too_complex:
+      return "PdfTooComplexError";
+    case ErrorKind::pdf_unreadable:
+      return "UnreadablePdfError";
+    case ErrorKind::pdf_read:
+      return "PdfReadError";
+    case ErrorKind::model_folder:
+      return "ModelFolderError";
+    case ErrorKind::model_run:
+      return "ModelRunError";
+    case ErrorKind::output:
+      return "OutputError";
+    case ErrorKind::metadata:
+      return "MetadataError";
     case ErrorKind::unknown:
       return "UnknownError";
     case ErrorKind::stage:
@@ -102,6 +129,25 @@ constexpr std::string_view kind_name(ErrorKind kind) {
       return "Context";
   }
   return "UnknownError";
+}
+
+// Whether a failure of `kind` is told in a sentence of this program's own,
+// which a box shows alone: the causes below it are for the error log.
+constexpr bool speaks_to_the_user(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::model:
+    case ErrorKind::pdf_password:
+    case ErrorKind::pdf_too_complex:
+    case ErrorKind::pdf_unreadable:
+    case ErrorKind::pdf_read:
+    case ErrorKind::model_folder:
+    case ErrorKind::model_run:
+    case ErrorKind::output:
+    case ErrorKind::metadata:
+      return true;
+    default:
+      return false;
+  }
 }
 
 inline std::ostream& operator<<(std::ostream& out, ErrorKind kind) {

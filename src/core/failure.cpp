@@ -86,6 +86,15 @@ bool FailureLevel::is_context() const {
   return kind == kind_name(ErrorKind::context);
 }
 
+bool FailureLevel::speaks_to_the_user() const {
+  for (int k = 0; k <= static_cast<int>(ErrorKind::context); ++k) {
+    const auto candidate = static_cast<ErrorKind>(k);
+    if (kind == kind_name(candidate))
+      return korvelin::speaks_to_the_user(candidate);
+  }
+  return false;
+}
+
 FailureSummary summarize(const std::vector<FailureLevel>& chain) {
   FailureSummary summary;
   bool first = true;
@@ -98,6 +107,8 @@ FailureSummary summarize(const std::vector<FailureLevel>& chain) {
       summary.message += ": ";
     summary.message += l.message;
     first = false;
+    if (l.speaks_to_the_user())
+      break;
   }
   // A chain of stages and contexts alone names its innermost level.
   if (summary.kind.empty() && !chain.empty())

@@ -1,11 +1,109 @@
 #include "pdf/mupdf.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/error.h"
+#include "platform/process.h"
 
 namespace korvelin::pdf::detail {
 namespace {
+
+void ignore_message(void*, const char*) {}
+
+// Each block carries its size in front, so that a free knows what it gives
+// back; 16 bytes keep the alignment malloc gives.
+constexpr std::size_t kHeader = 16;
+
+std::size_t default_budget() {
+  constexpr std::uint64_t kCeiling = std::uint64_t{2} << 30;
+  constexpr std::uint64_t kFloor = std::uint64_t{256} << 20;
+  const std::uint64_t half = platform::physical_memory() / 2;
+  return static_cast<std::size_t>(half == 0 ? kCeiling : std::clamp(half, kFloor, kCeiling));
+}
+
+std::atomic<std::size_t> g_budget{default_budget()};
+std::atomic<std::size_t> g_in_use{0};
+
+// Takes `bytes` from the budget; false (and nothing taken) when they do not
+// fit.
+bool reserve(std::size_t bytes) {
+  const std::size_t budget = g_budget.load(std::memory_order_relaxed);
+  std::size_t used = g_in_use.load(std::memory_order_relaxed);
+  do {
+    if (used > budget || bytes > budget - used)
+      return false;
+  } while (!g_in_use.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+  return true;
+}
+
+void give_back(std::size_t bytes) {
+  g_in_use.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+void* budget_malloc(void*, std::size_t size) {
+  if (size > SIZE_MAX - kHeader || !reserve(size + kHeader))
+    return nullptr;
+  void* block = std::malloc(size + kHeader);
+  if (block == nullptr) {
+    give_back(size + kHeader);
+    return nullptr;
+  }
+  *static_cast<std::size_t*>(block) = size;
+  return static_cast<char*>(block) + kHeader;
+}
+
+void budget_free(void*, void* p) {
+  if (p == nullptr)
+    return;
+  void* block = static_cast<char*>(p) - kHeader;
+  give_back(*static_cast<std::size_t*>(block) + kHeader);
+  std::free(block);
+}
+
+void* budget_realloc(void* user, void* p, std::size_t size) {
+  if (p == nullptr)
+    return budget_malloc(user, size);
+  if (size == 0) {
+    budget_free(user, p);
+    return nullptr;
+  }
+  if (size > SIZE_MAX - kHeader)
+    return nullptr;
+  void* block = static_cast<char*>(p) - kHeader;
+  const std::size_t old = *static_cast<std::size_t*>(block);
+  if (size > old && !reserve(size - old))
+    return nullptr;
+  void* moved = std::realloc(block, size + kHeader);
+  if (moved == nullptr) {
+    if (size > old)
+      give_back(size - old);
+    return nullptr;  // the old block stays as it was
+  }
+  if (size < old)
+    give_back(old - size);
+  *static_cast<std::size_t*>(moved) = size;
+  return static_cast<char*>(moved) + kHeader;
+}
+
+const fz_alloc_context kBudgetAllocator = {nullptr, &budget_malloc, &budget_realloc, &budget_free};
+
+}  // namespace
+
+std::size_t memory_budget() {
+  return g_budget.load();
+}
+
+void set_memory_budget(std::size_t bytes) {
+  g_budget.store(bytes);
+}
+
+std::size_t memory_in_use() {
+  return g_in_use.load();
+}
 
 ErrorKind kind_of(int code) {
   switch (code) {
@@ -26,17 +124,13 @@ ErrorKind kind_of(int code) {
   }
 }
 
-void ignore_message(void*, const char*) {}
-
-}  // namespace
-
 void throw_caught(fz_context* ctx) {
   const ErrorKind kind = kind_of(fz_caught(ctx));
   const std::string message = fz_caught_message(ctx);
   throw Error(kind, message);
 }
 
-Context::Context() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+Context::Context() : ctx_(fz_new_context(&kBudgetAllocator, nullptr, FZ_STORE_DEFAULT)) {
   if (ctx_ == nullptr)
     throw Error(ErrorKind::fz_memory, "cannot create MuPDF context");
   // MuPDF would print every error and warning on standard error; errors

@@ -9,11 +9,29 @@
 // fz_catch has unwound MuPDF's own error stack.
 #include <mupdf/fitz.h>
 
+#include "core/error.h"
+
+#include <cstddef>
+#include <string>
+
 namespace korvelin::pdf::detail {
+
+// All MuPDF contexts of the process allocate from one budget: a PDF built to
+// exhaust the machine (millions of text runs, a decompression bomb) fails
+// with FZ_ERROR_MEMORY, once MuPDF has emptied its caches, instead of
+// taking every byte. The budget is 2 GiB, or half the machine's memory when
+// that is less (at least 256 MiB).
+std::size_t memory_budget();
+// For tests: another budget from now on.
+void set_memory_budget(std::size_t bytes);
+// What the contexts hold at the moment.
+std::size_t memory_in_use();
 
 // Throws the failure that fz_catch has just caught as korvelin::Error with
 // MuPDF's error kind ("FzErrorGeneric", "FzErrorSyntax", ...) and message.
 [[noreturn]] void throw_caught(fz_context* ctx);
+// The kind name of a MuPDF error code, as throw_caught gives it.
+ErrorKind kind_of(int code);
 
 // One MuPDF context per operation, and per thread of an operation that
 // extracts pages on several: nothing is shared between contexts, so none

@@ -82,6 +82,9 @@ class ExtractedText {
 
 struct PageStream::State {
   ExtractedText text;
+  // Written by the extraction thread only, read after it was joined.
+  std::vector<int> unreadable_pages;
+  bool readable_text = false;
   std::thread thread;
   void join() {
     if (thread.joinable())
@@ -89,13 +92,27 @@ struct PageStream::State {
   }
 };
 
-PageStream::PageStream(const std::filesystem::path& pdf_path, unsigned threads)
+PageStream::PageStream(const std::filesystem::path& pdf_path, unsigned threads,
+                       PageJudge unreadable)
     : state_(std::make_unique<State>()) {
+  State& state = *state_;
   ExtractedText& text = state_->text;
-  state_->thread = std::thread([pdf_path, threads, &text] {
+  state_->thread = std::thread([pdf_path, threads, &text, &state, judge = std::move(unreadable)] {
     try {
+      int number = 0;
       extract_pdf_pages(
-          pdf_path, [&text](std::u32string&& page) { return text.append(page); }, threads);
+          pdf_path,
+          [&](std::u32string&& page) {
+            ++number;
+            if (judge && judge(page)) {
+              state.unreadable_pages.push_back(number);
+              return text.append(U"\n");
+            }
+            if (!state.readable_text)
+              state.readable_text = page.find_first_not_of(U" \t\r\n\f\v") != std::u32string::npos;
+            return text.append(page);
+          },
+          threads);
       text.end(nullptr);
     } catch (...) {
       text.end(std::current_exception());
@@ -130,6 +147,8 @@ PageStream::Drained PageStream::drain(const std::function<void(std::u32string_vi
   }
   state_->join();
   drained.text = state_->text.release();
+  drained.unreadable_pages = std::move(state_->unreadable_pages);
+  drained.readable_text = state_->readable_text;
   return drained;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvelin::pdf {
 
@@ -30,8 +31,14 @@ class PageStream {
   static constexpr std::chrono::milliseconds kPatience{100};
   static constexpr std::size_t kPiece = 64 * 1024;
 
+  // Tells a page whose text is no text (text::looks_unreadable).
+  using PageJudge = std::function<bool(std::u32string_view)>;
+
   // Starts extracting `pdf_path` with `threads` threads (extract_pdf_pages).
-  PageStream(const std::filesystem::path& pdf_path, unsigned threads);
+  // With `unreadable`, each page it judges so contributes only its line feed
+  // and is listed in Drained::unreadable_pages.
+  PageStream(const std::filesystem::path& pdf_path, unsigned threads,
+             PageJudge unreadable = nullptr);
   ~PageStream();
   PageStream(const PageStream&) = delete;
   PageStream& operator=(const PageStream&) = delete;
@@ -40,6 +47,10 @@ class PageStream {
     std::u32string text;  // the whole text, every page with its line feed
     // The first failure of `consume`; it was not called again after it.
     std::exception_ptr consumer_failure;
+    // The pages (from 1) whose text was judged unreadable and left out.
+    std::vector<int> unreadable_pages;
+    // Whether any page that was kept holds more than whitespace.
+    bool readable_text = false;
   };
 
   // Hands the text, in order, to `consume` a piece at a time as the pages

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -19,6 +20,19 @@ namespace {
 
 using detail::Context;
 using detail::throw_caught;
+
+// A page whose extraction passed the bounds: too many characters, or more
+// memory than MuPDF may take. MuPDF's own text stays in the chain below.
+[[noreturn]] void too_complex(fz_context* ctx, int index) {
+  const std::string detail = fz_caught_message(ctx);
+  try {
+    throw Error(detail::kind_of(fz_caught(ctx)), detail);
+  } catch (...) {
+    std::throw_with_nested(Error(kTooComplexKind, std::string(kTooComplexMessage) + ": sayfa " +
+                                                      std::to_string(index + 1) +
+                                                      " sınırı aşıyor (" + detail + ")"));
+  }
+}
 
 // MuPDF writes each character with fz_runetochar, which also encodes
 // surrogate code points that some fonts' ToUnicode maps contain; those become
@@ -73,19 +87,98 @@ std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
   return out;
 }
 
-// The plain text of page `index`, as fz_print_stext_page_as_text writes it.
+// The text device of one page with a bound on the characters it takes: a
+// page that shows millions of characters (overlapping runs, one endless
+// Tj) would hold MuPDF for minutes and gigabytes. The device's text
+// callbacks are wrapped; each counts the characters it is shown and fails
+// once the page passes the bound. MuPDF calls them on the thread that runs
+// the page, which the counter belongs to.
+struct CharacterBound {
+  decltype(fz_device::fill_text) fill_text = nullptr;
+  decltype(fz_device::stroke_text) stroke_text = nullptr;
+  decltype(fz_device::clip_text) clip_text = nullptr;
+  decltype(fz_device::clip_stroke_text) clip_stroke_text = nullptr;
+  decltype(fz_device::ignore_text) ignore_text = nullptr;
+  std::size_t shown = 0;
+  bool exceeded = false;
+};
+thread_local CharacterBound* t_bound = nullptr;
+
+// Call only inside MuPDF's callbacks (fz_throw).
+void count_characters(fz_context* ctx, const fz_text* text) {
+  for (const fz_text_span* span = text->head; span != nullptr; span = span->next)
+    t_bound->shown += static_cast<std::size_t>(std::max(span->len, 0));
+  if (t_bound->shown > kMaxCharactersPerPage) {
+    t_bound->exceeded = true;
+    fz_throw(ctx, FZ_ERROR_GENERIC, "page shows more than %zu characters", kMaxCharactersPerPage);
+  }
+}
+
+void bounded_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                       fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
+  count_characters(ctx, text);
+  t_bound->fill_text(ctx, dev, text, ctm, cs, color, alpha, cp);
+}
+void bounded_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text,
+                         const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs,
+                         const float* color, float alpha, fz_color_params cp) {
+  count_characters(ctx, text);
+  t_bound->stroke_text(ctx, dev, text, stroke, ctm, cs, color, alpha, cp);
+}
+void bounded_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                       fz_rect scissor) {
+  count_characters(ctx, text);
+  t_bound->clip_text(ctx, dev, text, ctm, scissor);
+}
+void bounded_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text,
+                              const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+  count_characters(ctx, text);
+  t_bound->clip_stroke_text(ctx, dev, text, stroke, ctm, scissor);
+}
+void bounded_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
+  count_characters(ctx, text);
+  t_bound->ignore_text(ctx, dev, text, ctm);
+}
+
+// Puts the counting callbacks in front of the device's own (a callback the
+// device lacks stays absent). Call only inside fz_try.
+void bound_characters(fz_device* dev, CharacterBound& bound) {
+  bound.fill_text = std::exchange(dev->fill_text, dev->fill_text ? &bounded_fill_text : nullptr);
+  bound.stroke_text =
+      std::exchange(dev->stroke_text, dev->stroke_text ? &bounded_stroke_text : nullptr);
+  bound.clip_text = std::exchange(dev->clip_text, dev->clip_text ? &bounded_clip_text : nullptr);
+  bound.clip_stroke_text = std::exchange(
+      dev->clip_stroke_text, dev->clip_stroke_text ? &bounded_clip_stroke_text : nullptr);
+  bound.ignore_text =
+      std::exchange(dev->ignore_text, dev->ignore_text ? &bounded_ignore_text : nullptr);
+}
+
+// The plain text of page `index`, as fz_print_stext_page_as_text writes it
+// of the page's structured text (made as fz_new_stext_page_from_page makes
+// it, with the character bound in front).
 std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
   fz_page* page = nullptr;
   fz_stext_page* stext = nullptr;
+  fz_device* dev = nullptr;
   fz_buffer* buf = nullptr;
   fz_output* out = nullptr;
+  CharacterBound bound;
+  t_bound = &bound;
+  fz_var(bound);
   fz_var(page);
   fz_var(stext);
+  fz_var(dev);
   fz_var(buf);
   fz_var(out);
   fz_try(ctx) {
     page = fz_load_page(ctx, doc, index);
-    stext = fz_new_stext_page_from_page(ctx, page, nullptr);
+    stext = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
+    dev = fz_new_stext_device(ctx, stext, nullptr);
+    bound_characters(dev, bound);
+    fz_run_page_contents(ctx, page, dev, fz_identity, nullptr);
+    fz_close_device(ctx, dev);
+    fz_drop_device(ctx, dev);
+    dev = nullptr;
     buf = fz_new_buffer(ctx, 4096);
     out = fz_new_output_with_buffer(ctx, buf);
     fz_print_stext_page_as_text(ctx, out, stext);
@@ -93,13 +186,18 @@ std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
   }
   fz_always(ctx) {
     fz_drop_output(ctx, out);
+    fz_drop_device(ctx, dev);
     fz_drop_stext_page(ctx, stext);
     fz_drop_page(ctx, page);
   }
   fz_catch(ctx) {
+    t_bound = nullptr;
     fz_drop_buffer(ctx, buf);
+    if (bound.exceeded || fz_caught(ctx) == FZ_ERROR_MEMORY)
+      too_complex(ctx, index);
     throw_caught(ctx);
   }
+  t_bound = nullptr;
   unsigned char* data = nullptr;
   const std::size_t size = fz_buffer_storage(ctx, buf, &data);
   std::u32string text;
@@ -118,12 +216,25 @@ void register_document_handlers(fz_context* ctx) {
   fz_catch(ctx) throw_caught(ctx);
 }
 
-// The context's handlers must have been registered.
+// The context's handlers must have been registered. A document that needs
+// a password opens, but every page of it is empty: it is refused here.
 fz_document* open_document(fz_context* ctx, const char* path) {
   fz_document* doc = nullptr;
+  int locked = 0;
   fz_var(doc);
-  fz_try(ctx) doc = fz_open_document(ctx, path);
-  fz_catch(ctx) throw_caught(ctx);
+  fz_var(locked);
+  fz_try(ctx) {
+    doc = fz_open_document(ctx, path);
+    locked = fz_needs_password(ctx, doc);
+  }
+  fz_catch(ctx) {
+    fz_drop_document(ctx, doc);
+    throw_caught(ctx);
+  }
+  if (locked) {
+    fz_drop_document(ctx, doc);
+    throw Error(kPasswordProtectedKind, kPasswordProtectedMessage);
+  }
   return doc;
 }
 

@@ -5,11 +5,26 @@
 //
 // Failures are korvelin::Error with MuPDF's error kind ("FzErrorGeneric",
 // "FzErrorSyntax", ...) and message.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/error.h"
+
 namespace korvelin::pdf {
+
+// A document that needs a password: it opens, but shows no page's text.
+inline constexpr ErrorKind kPasswordProtectedKind = ErrorKind::pdf_password;
+inline constexpr const char* kPasswordProtectedMessage =
+    "PDF parola korumalı; parolayı kaldırıp tekrar deneyin";
+
+// A page beyond the bounds of the work one page may take: more than
+// kMaxCharactersPerPage characters shown, or more memory than MuPDF's budget
+// (detail::memory_budget). A dense A4 page shows about 10,000.
+inline constexpr std::size_t kMaxCharactersPerPage = 500'000;
+inline constexpr ErrorKind kTooComplexKind = ErrorKind::pdf_too_complex;
+inline constexpr const char* kTooComplexMessage = "PDF çok karmaşık";
 
 std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
 

@@ -3,6 +3,7 @@
 // environment variables, the search path for libraries loaded at run time,
 // the program file's own location, the cores the process may use and the
 // memory its allocator holds.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -65,6 +66,9 @@ std::filesystem::path program_path(const std::string& argv0);
 // has one (a process pinned to two cores of a larger machine), otherwise
 // the machine's. At least 1.
 unsigned usable_cores();
+
+// The machine's physical memory in bytes; 0 when the system cannot say.
+std::uint64_t physical_memory();
 
 // Hands the memory that freed allocations left in the allocator's pools back
 // to the system. glibc keeps what other threads freed in their own arenas,

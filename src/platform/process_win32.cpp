@@ -150,6 +150,14 @@ unsigned usable_cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::uint64_t physical_memory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status))
+    return 0;
+  return status.ullTotalPhys;
+}
+
 // The Windows heap gives freed memory back by itself.
 void release_free_memory() {}
 

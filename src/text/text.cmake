@@ -4,6 +4,7 @@ korvelin_add_library(korvelin_text
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unicode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/readability.cpp
     ${CMAKE_CURRENT_LIST_DIR}/regex_translate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/regex.cpp
   DEPS korvelin_core PkgConfig::PCRE2 ICU::uc ICU::i18n ICU::data)

@@ -61,6 +61,7 @@ CompanionPaths get_base_name_and_paths(const std::string& filepath) {
 }
 
 std::string file_name_of(const std::string& path) {
+#ifdef _WIN32
   const auto cut = path.find_last_of("/\\");
   if (cut != std::string::npos)
     return path.substr(cut + 1);
@@ -70,6 +71,12 @@ std::string file_name_of(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':' && is_ascii_letter(path[0]))
     return path.substr(2);
   return path;
+#else
+  // Here a backslash or a colon is a letter of a name like any other: only
+  // the slash separates.
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+#endif
 }
 
 }  // namespace korvelin::workspace

@@ -21,8 +21,10 @@ struct CompanionPaths {
 // fails.
 CompanionPaths get_base_name_and_paths(const std::string& filepath);
 
-// The last component of a path: what follows the last '\' or '/', or, with
-// neither, what follows a drive prefix such as "C:"; otherwise the whole path.
+// The last component of a path, as the boxes name a file. On Windows: what
+// follows the last '\' or '/', or, with neither, what follows a drive prefix
+// such as "C:"; otherwise the whole path. Elsewhere a backslash is part of a
+// file's name: what follows the last '/'.
 std::string file_name_of(const std::string& path);
 
 }  // namespace korvelin::workspace

@@ -2,6 +2,7 @@
 // fixture model and fixture PDFs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,6 +33,7 @@ using test_support::TempDir;
 using test_support::write_file;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const fs::path kSource = KORVELIN_SOURCE_DIR;
@@ -124,16 +126,22 @@ TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
                                       "korvelin_error.log", "r"}));
 }
 
-TEST(MaskCommand, AFolderAsThePathFailsAtExtractionAndLogsInItsParent) {
+// A folder is no PDF, and a FIFO or a device would block the reader for
+// ever: each is refused at once, before the window, the model or a log.
+TEST(MaskCommand, AnythingButARegularFileIsRefusedAtOnce) {
   TempDir f{"cmd"};
   fs::create_directory(f.path() / "belgeler.pdf");
-  FakeUi ui;
-  run_masking(f.str("belgeler.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
-  ASSERT_EQ(ui.events.size(), 3u);
-  EXPECT_THAT(ui.events[1], StartsWith("error|Hata|İşlem sırasında hata oluştu:\nFzError"));
-  EXPECT_TRUE(fs::exists(f.path() / "korvelin_error.log"));
-  EXPECT_THAT(read_file(f.path() / "korvelin_error.log"), HasSubstr("extract_pdf_text"));
-  EXPECT_EQ(f.entries(), (std::vector<std::string>{"belgeler.pdf", "korvelin_error.log", "r"}));
+  ASSERT_EQ(::mkfifo((f.path() / "boru.pdf").c_str(), 0600), 0);
+  for (const std::string& path :
+       {f.str("belgeler.pdf"), f.str("boru.pdf"), std::string("/dev/zero")}) {
+    FakeUi ui;
+    run_masking(path, ui,
+                resource_dir_with(f.path() / "r" / fs::path(path).filename(), kTinyModel));
+    EXPECT_THAT(ui.events, ElementsAre("error|Hata|'" + path +
+                                       "' bir dosya değil (bir klasör, FIFO ya da aygıt).\n\n"
+                                       "Lütfen bir PDF dosyası seçin."));
+  }
+  EXPECT_EQ(f.entries(), (std::vector<std::string>{"belgeler.pdf", "boru.pdf", "r"}));
 }
 
 // Extraction runs beside the model's load and the classification, yet of
@@ -160,13 +168,19 @@ TEST(MaskCommand, OfSeveralFailuresTheFirstInStepOrderIsReported) {
     const char* pdf;
     fs::path model;
     const char* step;
-    const char* origin;  // the start of the box's "kind: message"
+    const char* origin;   // the start of the box's "kind: message", in Turkish
+    const char* library;  // the library's own text, kept in the log only
   } cases[] = {
-      {"kirik.pdf", fs::path(), "load_model_bundle", "FileNotFoundError: model folder not found"},
-      {"metin.pdf", fs::path(), "load_model_bundle", "FileNotFoundError: model folder not found"},
-      {"kirik.pdf", kTinyModel, "extract_pdf_text", "FzErrorGeneric: cannot find page 41"},
-      {"kirik.pdf", no_labels, "extract_pdf_text", "FzErrorGeneric: cannot find page 41"},
-      {"kira.pdf", no_labels, "get_draft_entities_onnx", "TypeError: id2label"},
+      {"kirik.pdf", fs::path(), "load_model_bundle", "ModelFolderError: Model klasörü",
+       "FileNotFoundError: model folder not found"},
+      {"metin.pdf", fs::path(), "load_model_bundle", "ModelFolderError: Model klasörü",
+       "FileNotFoundError: model folder not found"},
+      {"kirik.pdf", kTinyModel, "extract_pdf_text", "PdfReadError: 'kirik.pdf' bir PDF",
+       "FzErrorGeneric: cannot find page 41"},
+      {"kirik.pdf", no_labels, "extract_pdf_text", "PdfReadError: 'kirik.pdf' bir PDF",
+       "FzErrorGeneric: cannot find page 41"},
+      {"kira.pdf", no_labels, "get_draft_entities_onnx", "ModelRunError: Model metni",
+       "TypeError: id2label"},
   };
   int run = 0;
   for (const auto& c : cases) {
@@ -177,7 +191,9 @@ TEST(MaskCommand, OfSeveralFailuresTheFirstInStepOrderIsReported) {
     ASSERT_EQ(ui.events.size(), 3u);
     EXPECT_THAT(ui.events[1],
                 StartsWith(std::string("error|Hata|İşlem sırasında hata oluştu:\n") + c.origin));
+    EXPECT_THAT(ui.events[1], Not(HasSubstr(c.library)));
     const std::string report = read_file(f.path() / "korvelin_error.log");
+    EXPECT_THAT(report, HasSubstr(c.library));
     for (const char* step : {"load_model_bundle", "extract_pdf_text", "get_draft_entities_onnx"}) {
       EXPECT_EQ(report.find(std::string("-> ") + step + "\n") != std::string::npos,
                 std::string(step) == c.step)
@@ -300,10 +316,10 @@ TEST_F(UnmaskCommand, FailuresPrintTheMessageAndShowItWithoutTheKind) {
     bool with_pdf;
     const char* message_part;
   } cases[] = {
-      {"\xEF\xBB\xBF{}", true, "byte-order mark"},
-      {"{\"entities\": 5}", true, ""},
-      {"[]", true, ""},
-      {"{}", false, "cannot open"},
+      {"\xEF\xBB\xBF{}", true, "'k_metadata.json' okunamadı: dosya bozuk"},
+      {"{\"entities\": 5}", true, "'k_metadata.json' okunamadı: dosya bozuk"},
+      {"[]", true, "'k_metadata.json' okunamadı: dosya bozuk"},
+      {"{}", false, "'k.pdf' bulunamadı"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.metadata);

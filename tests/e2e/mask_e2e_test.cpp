@@ -6,6 +6,7 @@
 // KORVELIN_UPDATE_GOLDEN=1 rewrites the expected files from this run.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
 #include "platform/files.h"
+#include "support/hostile_pdf.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -274,6 +276,99 @@ TEST_F(MaskE2e, JobsOnOneBaseTakeTurnsAndAnotherRunningJobIsSaid) {
   EXPECT_EQ(read_file(work_ / "kira_metadata.json"), before);
 }
 
+// PDFs that cannot be masked as they are: each gets its box, a Turkish
+// sentence of what is wrong, and nothing is written but the log.
+TEST_F(MaskE2e, HostilePdfsAreRefusedAndNothingIsWritten) {
+  const std::u32string text = U"Kiracı Ayşe Yıldız, kira bedelini İzmir'de öder.\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string box;  // after "İşlem sırasında hata oluştu:\n"
+  } cases[] = {
+      {"a password", test_support::encrypted_pdf(text, "gizli"),
+       "PdfPasswordError: PDF parola korumalı; parolayı kaldırıp tekrar deneyin\n"},
+      {"a page of endless text", test_support::pdf_with_overlapping_runs(2000, 500),
+       "PdfTooComplexError: PDF çok karmaşık: sayfa 1 sınırı aşıyor"},
+      {"no page with readable text",
+       pdf::render_text_pdf(test_support::shifted(std::u32string(20, U' ') + text + text + text, 1),
+                            std::nullopt),
+       "UnreadablePdfError: PDF'in hiçbir sayfasındaki metin okunamıyor"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = work_ / std::to_string(i++);
+    fs::create_directories(dir);
+    write_file(dir / "kira.pdf", c.bytes);
+    const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, dir);
+    EXPECT_THAT(r.err, StartsWith(".. AI İçin Hazırlanıyor\n== error: Hata\n"
+                                  "İşlem sırasında hata oluştu:\n" +
+                                  c.box));
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kira.pdf", "korvelin_error.log"}));
+  }
+}
+
+// Pages whose text is no text are named in the box and left out of the
+// masked PDF: what they hold, shifted but readable, is not handed on.
+TEST_F(MaskE2e, UnreadablePagesAreNamedAndLeftOut) {
+  std::u32string text;
+  for (int line = 0; line < 55; ++line)  // the first page's lines
+    text += U"Kiracı Ayşe Yıldız, kira bedelini her ay İzmir'de öder.\n";
+  text += test_support::shifted(
+      U"Kiraya veren Mehmet Demir, Ankara'da oturur ve dairenin "
+      U"anahtarını kiracıya teslim eder.\n",
+      -29);
+  write_file(work_ / "kira.pdf", pdf::render_text_pdf(text, std::nullopt));
+  ASSERT_EQ(pdf::extract_pdf_text(work_ / "kira.pdf").find(U"Mehmet"), std::u32string::npos);
+  const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  EXPECT_EQ(r.err, ".. AI İçin Hazırlanıyor\n" +
+                       box("warning", "Uyarı",
+                           "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                           "Metadata JSON: kira_metadata.json\n\nOkunamayan sayfalar: 2\n"
+                           "Bu sayfaların metni okunamadı (yazı tiplerinin Unicode eşlemesi yok "
+                           "ya da bozuk); maskeli PDF'e alınmadı. Bu sayfaları kendiniz kontrol "
+                           "edin."));
+  const std::u32string masked = pdf::extract_pdf_text(work_ / "kira_masked.pdf");
+  EXPECT_EQ(masked.find(test_support::shifted(U"Mehmet", -29)), std::u32string::npos);
+  EXPECT_NE(masked.find(U"kira bedelini"), std::u32string::npos);
+}
+
+// A FIFO would block its reader until a writer came, a device would never
+// end: at the PDF's or the metadata document's path each is refused at once.
+TEST_F(MaskE2e, AFifoOrADeviceIsRefusedAtOnceByEveryCommand) {
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "kira.pdf");
+  ASSERT_EQ(::mkfifo((work_ / "kira_metadata.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((work_ / "boru.pdf").c_str(), 0600), 0);
+  write_file(work_ / "boru_metadata.json", "{}");
+  const struct {
+    const char* command;
+    const char* input;
+    std::string starts;
+  } cases[] = {
+      {"mask", "boru.pdf", "== error: Hata\n'boru.pdf' bir dosya değil"},
+      {"unmask", "boru.pdf", "== error: Hata\n'boru.pdf' bir dosya değil"},
+      {"unmask", "kira.pdf", "== error: Hata\n'kira_metadata.json' bir dosya değil"},
+      {"report", "kira.pdf", ".. Rapor Hazırlanıyor\n== error: Hata\nRapor oluşturulurken"},
+      {"mask", "/dev/zero", "== error: Hata\n'/dev/zero' bir dosya değil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.input);
+    const ProgramResult r = run({tiny_app().string(), c.command, c.input}, work_);
+    EXPECT_THAT(r.err, StartsWith(c.starts));
+  }
+}
+
+// On Linux a backslash is a letter of a file's name: the boxes name the
+// whole file.
+TEST_F(MaskE2e, ABackslashInALinuxNameIsPartOfTheNameInTheBoxes) {
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "eski\\kira.pdf");
+  const ProgramResult r = run({tiny_app().string(), "mask", "eski\\kira.pdf"}, work_);
+  EXPECT_EQ(r.err, ".. AI İçin Hazırlanıyor\n" +
+                       box("info", "Başarılı",
+                           "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: eski\\kira_masked.pdf\n"
+                           "Metadata JSON: eski\\kira_metadata.json"));
+}
+
 // The temporary names do not grow with the outputs' names: a base of 230
 // bytes is masked and restored (its temporary names once passed 255).
 TEST_F(MaskE2e, ALongLegalNameIsMaskedAndRestored) {
@@ -354,14 +449,15 @@ TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {
     std::string box_start;
     bool log;
   } cases[] = {
-      {"a folder as the path", tiny_app(), "klasor.pdf",
-       "== error: Hata\nİşlem sırasında hata oluştu:\nFzError", true},
+      {"a folder as the path", tiny_app(), "klasor.pdf", "== error: Hata\n'", false},
       {"a missing model folder", no_model, "kira.pdf",
        "== error: Hata\nİşlem sırasında hata oluştu:\n", true},
       {"a damaged config.json", damaged, "kira.pdf",
-       "== error: Hata\nİşlem sırasında hata oluştu:\nJSONDecodeError: ", true},
+       "== error: Hata\nİşlem sırasında hata oluştu:\nModelFolderError: ", true},
       {"a file that is no PDF", tiny_app(), "metin.pdf",
-       "== error: Hata\nİşlem sırasında hata oluştu:\nFzError", true},
+       "== error: Hata\nİşlem sırasında hata oluştu:\nPdfReadError: 'metin.pdf' bir PDF olarak "
+       "okunamadı: dosya bozuk ya da PDF değil.",
+       true},
       {"a masked PDF", tiny_app(), "kira_masked.pdf",
        box("error", "Hata",
            "'kira_masked.pdf' zaten maskelenmiş bir dosya.\n\nMaskelemek için orijinal dosyayı "
@@ -390,9 +486,9 @@ TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {
     const std::vector<std::string> before = names_in(dir);
     const ProgramResult r = run({c.program.string(), "mask", (dir / c.input).string()}, dir);
     EXPECT_EQ(r.status, 0);
-    ASSERT_THAT(r.err,
-                StartsWith((c.input == "kira_masked.pdf" ? "" : ".. AI İçin Hazırlanıyor\n") +
-                           c.box_start));
+    // Refused inputs open no window.
+    const bool refused = c.input == "kira_masked.pdf" || c.input == "klasor.pdf";
+    ASSERT_THAT(r.err, StartsWith((refused ? "" : ".. AI İçin Hazırlanıyor\n") + c.box_start));
     std::vector<std::string> expected = before;
     if (c.log) {
       EXPECT_THAT(r.err, HasSubstr("\n\nAyrıntılı hata kaydı:\n" +
@@ -429,7 +525,7 @@ TEST_F(MaskE2e, AReadOnlyFolderFailsAtTheWriteAndSaysTheLogWasNotWritten) {
   const ProgramResult r = run(argv, root_);
   EXPECT_EQ(r.status, 0);
   EXPECT_THAT(r.err, StartsWith(".. AI İçin Hazırlanıyor\n== error: Hata\nİşlem sırasında hata "
-                                "oluştu:\nOSError: "));
+                                "oluştu:\nOutputError: 'kira_metadata.json' yazılamadı: "));
   EXPECT_THAT(r.err, HasSubstr("\n\nAyrıntılı hata kaydı:\n(log dosyası yazılamadı)\n==\n"));
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"kira.pdf"});
 }

@@ -76,14 +76,21 @@ TEST(CompanionPaths, PathsThatAreNotUtf8) {
 
 TEST(FileNameOf, TakesTheLastComponent) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"C:\\Belgeler\\rapor_metadata.json", "rapor_metadata.json"},
       {"/home/ayşe/rapor.pdf", "rapor.pdf"},
-      {"C:/a\\b/c.pdf", "c.pdf"},
-      {"C:rapor.pdf", "rapor.pdf"},
       {"rapor.pdf", "rapor.pdf"},
       {"dir/", ""},
       {"1:rapor.pdf", "1:rapor.pdf"},  // not a drive letter
       {"", ""},
+#ifdef _WIN32
+      {"C:\\Belgeler\\rapor_metadata.json", "rapor_metadata.json"},
+      {"C:/a\\b/c.pdf", "c.pdf"},
+      {"C:rapor.pdf", "rapor.pdf"},
+#else
+      // A backslash is part of a Linux file's name, and so is a colon.
+      {"/home/ayşe/eski\\rapor.pdf", "eski\\rapor.pdf"},
+      {"/tmp/a\\b/c\\d.pdf", "c\\d.pdf"},
+      {"C:rapor.pdf", "C:rapor.pdf"},
+#endif
   };
   for (const auto& [path, name] : cases)
     EXPECT_EQ(file_name_of(path), name) << path;
