@@ -12,6 +12,7 @@
 #include "pdf/mupdf.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
+#include "support/error_of.h"
 #include "support/hostile_pdf.h"
 #include "support/temp_dir.h"
 #include "text/readability.h"
@@ -27,15 +28,9 @@ using ::testing::StartsWith;
 
 const fs::path kSource = KORVELIN_SOURCE_DIR;
 
-// The error extraction throws; fails the test when it throws none.
+// The error extraction throws.
 Error extraction_error(const fs::path& pdf) {
-  try {
-    (void)extract_pdf_text(pdf);
-  } catch (const Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "extracted " << pdf;
-  return Error(ErrorKind::unknown, "");
+  return test_support::error_of([&] { (void)extract_pdf_text(pdf); });
 }
 
 const std::u32string kTurkish =

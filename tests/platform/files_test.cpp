@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/error_of.h"
 #include "support/temp_dir.h"
 
 namespace korvelin::platform {
@@ -29,17 +30,7 @@ using test_support::TempDir;
 using test_support::write_file;
 using ::testing::HasSubstr;
 
-// The error a call throws; fails the test when it throws none.
-template <typename F>
-Error error_of(F&& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error";
-  return Error(ErrorKind::unknown, "");
-}
+using test_support::error_of;
 
 TEST(StagedFile, TemporaryNamesAreHiddenShortBesideTheTargetAndNeverShared) {
   TempDir dir("names");
