@@ -127,7 +127,9 @@ bool is_hex_digest(std::string_view s) {
 
 [[noreturn]] void damaged(const fs::path& folder, const std::string& what) {
   throw Error(kModelBundleError,
-              "Model klasörü bozuk (" + shown(folder) + "): " + what + ". Modeli yeniden kurun.");
+              "Model klasörü bozuk (" + shown(folder) + "): " + what +
+                  ". Modeli yeniden kurun; kendi modelinizi koyduysanız eski SHA256SUMS dosyasını "
+                  "silin.");
 }
 
 }  // namespace
