@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "pdf/text_in.h"
 #include "platform/process.h"
 
 namespace korvelin::pdf::detail {
@@ -103,6 +104,18 @@ void set_memory_budget(std::size_t bytes) {
 
 std::size_t memory_in_use() {
   return g_in_use.load();
+}
+
+namespace {
+std::atomic<std::size_t> g_character_bound{kMaxCharactersPerPage};
+}  // namespace
+
+std::size_t character_bound() {
+  return g_character_bound.load();
+}
+
+void set_character_bound(std::size_t characters) {
+  g_character_bound.store(characters);
 }
 
 ErrorKind kind_of(int code) {

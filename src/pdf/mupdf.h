@@ -27,6 +27,11 @@ void set_memory_budget(std::size_t bytes);
 // What the contexts hold at the moment.
 std::size_t memory_in_use();
 
+// The characters one page may show (kMaxCharactersPerPage); tests set a
+// smaller bound, which holds until they set it back.
+std::size_t character_bound();
+void set_character_bound(std::size_t characters);
+
 // Throws the failure that fz_catch has just caught as korvelin::Error with
 // MuPDF's error kind ("FzErrorGeneric", "FzErrorSyntax", ...) and message.
 [[noreturn]] void throw_caught(fz_context* ctx);

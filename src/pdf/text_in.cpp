@@ -28,9 +28,12 @@ using detail::throw_caught;
   try {
     throw Error(detail::kind_of(fz_caught(ctx)), detail);
   } catch (...) {
-    std::throw_with_nested(Error(kTooComplexKind, std::string(kTooComplexMessage) + ": sayfa " +
-                                                      std::to_string(index + 1) +
-                                                      " sınırı aşıyor (" + detail + ")"));
+    std::throw_with_nested(Error(
+        kTooComplexKind, std::string(kTooComplexMessage) + ": sayfa " + std::to_string(index + 1) +
+                             " sınırı aşıyor (bir sayfada en çok " +
+                             std::to_string(detail::character_bound()) +
+                             " karakter ve sınırlı bellek). Belgeyi metni düz bir PDF "
+                             "olarak yeniden kaydedip tekrar deneyin."));
   }
 }
 
@@ -108,9 +111,10 @@ thread_local CharacterBound* t_bound = nullptr;
 void count_characters(fz_context* ctx, const fz_text* text) {
   for (const fz_text_span* span = text->head; span != nullptr; span = span->next)
     t_bound->shown += static_cast<std::size_t>(std::max(span->len, 0));
-  if (t_bound->shown > kMaxCharactersPerPage) {
+  const std::size_t bound = detail::character_bound();
+  if (t_bound->shown > bound) {
     t_bound->exceeded = true;
-    fz_throw(ctx, FZ_ERROR_GENERIC, "page shows more than %zu characters", kMaxCharactersPerPage);
+    fz_throw(ctx, FZ_ERROR_GENERIC, "page shows more than %zu characters", bound);
   }
 }
 

@@ -21,8 +21,9 @@ inline constexpr const char* kPasswordProtectedMessage =
 
 // A page beyond the bounds of the work one page may take: more than
 // kMaxCharactersPerPage characters shown, or more memory than MuPDF's budget
-// (detail::memory_budget). A dense A4 page shows about 10,000.
-inline constexpr std::size_t kMaxCharactersPerPage = 500'000;
+// (detail::memory_budget). A dense A4 page shows about 10,000, one with a
+// second, hidden text layer twice that.
+inline constexpr std::size_t kMaxCharactersPerPage = 100'000;
 inline constexpr ErrorKind kTooComplexKind = ErrorKind::pdf_too_complex;
 inline constexpr const char* kTooComplexMessage = "PDF çok karmaşık";
 

@@ -287,7 +287,7 @@ TEST_F(MaskE2e, HostilePdfsAreRefusedAndNothingIsWritten) {
   } cases[] = {
       {"a password", test_support::encrypted_pdf(text, "gizli"),
        "PdfPasswordError: PDF parola korumalı; parolayı kaldırıp tekrar deneyin\n"},
-      {"a page of endless text", test_support::pdf_with_overlapping_runs(2000, 500),
+      {"a page of endless text", test_support::pdf_with_overlapping_runs(101, 1000),
        "PdfTooComplexError: PDF çok karmaşık: sayfa 1 sınırı aşıyor"},
       {"no page with readable text",
        pdf::render_text_pdf(test_support::shifted(std::u32string(20, U' ') + text + text + text, 1),

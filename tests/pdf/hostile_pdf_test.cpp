@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,30 +50,33 @@ TEST(EncryptedPdf, ThatNeedsAPasswordIsRefusedWithWhatToDo) {
             std::u32string::npos);
 }
 
-// A page that shows a million characters, run over run: it once took
-// minutes and gigabytes; now it fails at the bound, at once.
+// A page that shows endless characters, run over run (a page of 2 million
+// runs once took ten minutes and 5 GB): it fails at the bound, at once. The
+// bound is lowered here so that the test stays small; the real one holds in
+// the end-to-end test.
 TEST(PdfBomb, APageOfEndlessTextIsTooComplex) {
+  EXPECT_EQ(detail::character_bound(), kMaxCharactersPerPage);
   TempDir dir;
-  write_file(dir.path() / "bomba.pdf", test_support::pdf_with_overlapping_runs(2000, 500));
-  const auto start = std::chrono::steady_clock::now();
+  write_file(dir.path() / "bomba.pdf", test_support::pdf_with_overlapping_runs(30, 500));
+  write_file(dir.path() / "az.pdf", test_support::pdf_with_overlapping_runs(9, 500));
+  detail::set_character_bound(5'000);
   const Error e = extraction_error(dir.path() / "bomba.pdf");
+  const std::u32string below = extract_pdf_text(dir.path() / "az.pdf");
+  detail::set_character_bound(kMaxCharactersPerPage);
   EXPECT_EQ(e.kind(), ErrorKind::pdf_too_complex);
-  EXPECT_THAT(e.what(), StartsWith("PDF çok karmaşık: sayfa 1 "));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-  // Below the bound the same page is read.
-  write_file(dir.path() / "az.pdf", test_support::pdf_with_overlapping_runs(20, 50));
-  EXPECT_NE(extract_pdf_text(dir.path() / "az.pdf").find(U"AAAAAAAAAA"), std::u32string::npos);
+  EXPECT_THAT(e.what(), StartsWith("PDF çok karmaşık: sayfa 1 sınırı aşıyor"));
+  EXPECT_NE(below.find(U"AAAAAAAAAA"), std::u32string::npos);
 }
 
 // MuPDF allocates from a budget shared by its contexts: a page that needs
 // more fails as too complex instead of taking the machine's memory.
 TEST(PdfBomb, MoreMemoryThanTheBudgetIsTooComplex) {
   TempDir dir;
-  write_file(dir.path() / "bomba.pdf", test_support::pdf_with_overlapping_runs(400, 500, false));
+  write_file(dir.path() / "bomba.pdf", test_support::pdf_with_overlapping_runs(40, 500, false));
   const std::size_t budget = detail::memory_budget();
   EXPECT_GE(budget, std::size_t{256} << 20);
   EXPECT_LE(budget, std::size_t{2} << 30);
-  detail::set_memory_budget(std::size_t{8} << 20);
+  detail::set_memory_budget(std::size_t{1} << 20);
   const Error e = extraction_error(dir.path() / "bomba.pdf");
   detail::set_memory_budget(budget);
   EXPECT_EQ(e.kind(), ErrorKind::pdf_too_complex);
