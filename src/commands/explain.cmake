@@ -2,4 +2,4 @@
 # a library's own text.
 korvelin_add_library(korvelin_command_failures
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/explain.cpp
-  DEPS korvelin_core korvelin_paths)
+  DEPS korvelin_core korvelin_paths korvelin_files)
