@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/utf8_path.h"
 #include "text/readability.h"
+#include "text/unicode.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
 
@@ -77,6 +78,24 @@ auto explained(FailedWork work, std::string file, F f) {
   };
 }
 
+// The box of a document from which no text came at all. Writing outputs
+// for it would give an empty masked PDF under a success box: a scan the
+// user believes masked that was never read.
+constexpr const char* kNoTextWarning =
+    "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n"
+    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da hiç "
+    "metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin (örneğin tarayıcının ya "
+    "da bir OCR programının metin tanıma seçeneğiyle) ve tekrar deneyin.";
+
+// Whether `text` holds a letter or a digit: a page of only whitespace or
+// lines gives nothing to mask, nor to hand on.
+bool holds_letter_or_digit(std::u32string_view text) {
+  for (const char32_t c : text)
+    if (c != U'_' && text::is_word_char(c))
+      return true;
+  return false;
+}
+
 // "2, 5, 7".
 std::string page_list(const std::vector<int>& pages) {
   std::string out;
@@ -116,6 +135,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
                                          platform::kPrivateFileMode);
            }));
   std::vector<int> unreadable_pages;
+  bool no_text = false;
   {
     pdf::PageStream pages(platform::path_from_utf8(filepath),
                           pdf::extraction_threads_beside_consumer(platform::usable_cores()),
@@ -133,24 +153,35 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
              }));
     raw_text = std::move(extracted.text);
     unreadable_pages = std::move(extracted.unreadable_pages);
-    // A document whose every page with text is garbage: masking it would
-    // hand on its names, shifted but readable, as a masked document.
-    if (!unreadable_pages.empty() && !extracted.readable_text)
-      step(stage::kExtractPdfText, [] {
-        throw Error(kUnreadablePdfKind,
-                    "PDF'in hiçbir sayfasındaki metin okunamıyor: yazı tiplerinin Unicode "
-                    "eşlemesi yok ya da bozuk. Belgeyi metni seçilebilen bir PDF olarak yeniden "
-                    "kaydedip tekrar deneyin.");
-      });
-    keep_alive();
-    drafts = step(stage::kGetDraftEntities, explained(FailedWork::run_model, model_folder, [&] {
-                    if (extracted.consumer_failure)
-                      std::rethrow_exception(extracted.consumer_failure);
-                    return streamed.finish(raw_text, extra ? detect::IdentifierStage::on
-                                                           : detect::IdentifierStage::off);
-                  }));
+    // Unreadable pages gave only their line feeds, so a text without a
+    // letter or digit means no page gave any. When some page was garbage,
+    // masking would hand on its names, shifted but readable: an error. When
+    // none was, the pages are images or blank: a warning, and no outputs.
+    if (!holds_letter_or_digit(raw_text)) {
+      if (!unreadable_pages.empty())
+        step(stage::kExtractPdfText, [] {
+          throw Error(kUnreadablePdfKind,
+                      "PDF'in hiçbir sayfasındaki metin okunamıyor: yazı tiplerinin Unicode "
+                      "eşlemesi yok ya da bozuk. Belgeyi metni seçilebilen bir PDF olarak "
+                      "yeniden kaydedip tekrar deneyin.");
+        });
+      no_text = true;
+    } else {
+      keep_alive();
+      drafts = step(stage::kGetDraftEntities, explained(FailedWork::run_model, model_folder, [&] {
+                      if (extracted.consumer_failure)
+                        std::rethrow_exception(extracted.consumer_failure);
+                      return streamed.finish(raw_text, extra ? detect::IdentifierStage::on
+                                                             : detect::IdentifierStage::off);
+                    }));
+    }
     // The model and the extraction thread end here, before the steps that
     // follow.
+  }
+  // Shown after the model is gone; the staged metadata file goes unwritten.
+  if (no_text) {
+    ui.warning("Uyarı", kNoTextWarning);
+    return;
   }
   // What the extraction's threads freed goes back to the system before
   // masking needs the most.

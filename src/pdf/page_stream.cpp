@@ -84,7 +84,6 @@ struct PageStream::State {
   ExtractedText text;
   // Written by the extraction thread only, read after it was joined.
   std::vector<int> unreadable_pages;
-  bool readable_text = false;
   std::thread thread;
   void join() {
     if (thread.joinable())
@@ -108,8 +107,6 @@ PageStream::PageStream(const std::filesystem::path& pdf_path, unsigned threads,
               state.unreadable_pages.push_back(number);
               return text.append(U"\n");
             }
-            if (!state.readable_text)
-              state.readable_text = page.find_first_not_of(U" \t\r\n\f\v") != std::u32string::npos;
             return text.append(page);
           },
           threads);
@@ -148,7 +145,6 @@ PageStream::Drained PageStream::drain(const std::function<void(std::u32string_vi
   state_->join();
   drained.text = state_->text.release();
   drained.unreadable_pages = std::move(state_->unreadable_pages);
-  drained.readable_text = state_->readable_text;
   return drained;
 }
 

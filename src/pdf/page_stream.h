@@ -49,8 +49,6 @@ class PageStream {
     std::exception_ptr consumer_failure;
     // The pages (from 1) whose text was judged unreadable and left out.
     std::vector<int> unreadable_pages;
-    // Whether any page that was kept holds more than whitespace.
-    bool readable_text = false;
   };
 
   // Hands the text, in order, to `consume` a piece at a time as the pages

@@ -126,6 +126,26 @@ TEST(MaskCommand, AFailureKeepsTheEarlierPairAndWritesTheLog) {
                                       "korvelin_error.log", "r"}));
 }
 
+// A scan without a text layer gives no text: a warning in place of the
+// success box, no outputs, no log, and an earlier pair left as it was.
+TEST(MaskCommand, AScanWithoutTextWarnsAndWritesNothing) {
+  TempDir f{"cmd"};
+  fs::copy_file(kFixturePdf / "taranmis_uc_sayfa.pdf", f.path() / "kira.pdf");
+  write_file(f.path() / "kira_masked.pdf", "eski maskeli");
+  write_file(f.path() / "kira_metadata.json", "eski anahtar");
+  FakeUi ui;
+  run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
+  ASSERT_EQ(ui.events.size(), 3u);
+  EXPECT_EQ(ui.events[0], kMaskOpen);
+  EXPECT_THAT(ui.events[1], StartsWith("warning|Uyarı|PDF'te okunabilir metin yok; hiçbir dosya "
+                                       "yazılmadı.\n\n"));
+  EXPECT_EQ(ui.events[2], "close");
+  EXPECT_EQ(read_file(f.path() / "kira_masked.pdf"), "eski maskeli");
+  EXPECT_EQ(read_file(f.path() / "kira_metadata.json"), "eski anahtar");
+  EXPECT_EQ(f.entries(),
+            (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
+}
+
 // A folder is no PDF, and a FIFO or a device would block the reader for
 // ever: each is refused at once, before the window, the model or a log.
 TEST(MaskCommand, AnythingButARegularFileIsRefusedAtOnce) {

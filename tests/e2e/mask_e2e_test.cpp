@@ -308,6 +308,38 @@ TEST_F(MaskE2e, HostilePdfsAreRefusedAndNothingIsWritten) {
   }
 }
 
+// A document from which no letter or digit comes (a scan, blank pages,
+// pages of rules) gets a warning in place of the success box, and nothing
+// is written: no masked PDF that holds only line feeds, no log.
+TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a three-page scan", read_file(kPdfFixtures / "taranmis_uc_sayfa.pdf")},
+      {"blank pages", pdf::render_text_pdf(std::u32string(70, U'\n'), std::nullopt)},
+      {"rules only", pdf::render_text_pdf(U"------------\n* * *\n", std::nullopt)},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = work_ / std::to_string(i++);
+    fs::create_directories(dir);
+    write_file(dir / "kira.pdf", c.bytes);
+    const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              ".. AI İçin Hazırlanıyor\n" +
+                  box("warning", "Uyarı",
+                      "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\nSayfalar ya "
+                      "taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da "
+                      "hiç metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin "
+                      "(örneğin tarayıcının ya da bir OCR programının metin tanıma seçeneğiyle) "
+                      "ve tekrar deneyin."));
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kira.pdf"}));
+  }
+}
+
 // Pages whose text is no text are named in the box and left out of the
 // masked PDF: what they hold, shifted but readable, is not handed on.
 TEST_F(MaskE2e, UnreadablePagesAreNamedAndLeftOut) {
