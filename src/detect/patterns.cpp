@@ -88,11 +88,15 @@ std::vector<Match> phone_matches(const Patterns& p, std::u32string_view text) {
 // first terminator after a cue ends no later than any other (its digits or name cannot
 // hold the start of a later one that ends sooner), so a cue whose first terminator ends
 // beyond the bound has no match, and the terminator search never looks past the bound:
-// every cue costs at most kAddressMaxLength characters of search.
+// every cue costs at most kAddressMaxLength characters of search. No match starts after the
+// last place where a terminator starts, so the cues after it are not even looked for.
 std::vector<Match> address_matches(const Patterns& p, std::u32string_view text) {
   std::vector<Match> out;
+  const auto last_terminator = p.address_end.last_match_start(text);
+  if (!last_terminator)
+    return out;
   std::size_t from = 0;
-  while (auto cue = p.address_cue.search(text, from)) {
+  while (auto cue = p.address_cue.search(text, from, *last_terminator)) {
     const std::size_t bound = std::min(text.size(), cue->start + kAddressMaxLength);
     std::optional<Match> end;
     if (cue->end < bound)

@@ -134,8 +134,12 @@ def main():
         cue_text = head + "".join(f"Atatürk Mah. {filler}" for _ in range(10_000))
         plain_text = head + "".join(f"Atatürk Meh. {filler}" for _ in range(10_000))
         assert len(cue_text) == len(plain_text)
+        # The same cues with a terminator at the very end: each cue's search stops at the bound
+        # of an address run instead of running on to that terminator.
+        tail_text = cue_text + " 34000"
         times = {}
-        for name, text in (("with cues", cue_text), ("without cues", plain_text)):
+        for name, text in (("with cues", cue_text), ("without cues", plain_text),
+                           ("terminator at the end", tail_text)):
             path = os.path.join(tmp, name.replace(" ", "_") + ".txt")
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
@@ -143,7 +147,9 @@ def main():
         print(f"{len(cue_text) / 1e6:.2f} M characters, 10,000 cues without terminator: "
               f"{times['with cues'] * 1000:.1f} ms; without cues: "
               f"{times['without cues'] * 1000:.1f} ms; ratio "
-              f"{times['with cues'] / times['without cues']:.2f}x")
+              f"{times['with cues'] / times['without cues']:.2f}x; the same with a terminator at "
+              f"the end: {times['terminator at the end'] * 1000:.1f} ms, ratio "
+              f"{times['terminator at the end'] / times['without cues']:.2f}x")
 
 
 main()
