@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "platform/files.h"
 #include "platform/utf8_path.h"
 #include "workspace/companion_paths.h"
 
@@ -83,6 +84,11 @@ Error explanation(const std::exception_ptr& failure, FailedWork work, const std:
                                           "' klasörüne yazma izni yok ya da diskte yer kalmadı. "
                                           "Klasörü denetleyip tekrar deneyin.");
     case FailedWork::read_metadata:
+      if (exists(file) && !platform::is_regular_file(platform::path_from_utf8(file)))
+        return Error(ErrorKind::metadata,
+                     quoted_name(file) +
+                         " bir dosya değil (bir klasör, FIFO ya da aygıt). Yerine 'AI için "
+                         "hazırla' ile yazılan metadata belgesini koyun.");
       return Error(ErrorKind::metadata, quoted_name(file) +
                                             " okunamadı: dosya bozuk, bir JSON belgesi değil ya da "
                                             "Korvelin'in yazdığı biçimde değil. 'AI için hazırla' "

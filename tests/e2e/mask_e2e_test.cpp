@@ -380,7 +380,9 @@ TEST_F(MaskE2e, AFifoOrADeviceIsRefusedAtOnceByEveryCommand) {
       {"mask", "boru.pdf", "== error: Hata\n'boru.pdf' bir dosya değil"},
       {"unmask", "boru.pdf", "== error: Hata\n'boru.pdf' bir dosya değil"},
       {"unmask", "kira.pdf", "== error: Hata\n'kira_metadata.json' bir dosya değil"},
-      {"report", "kira.pdf", ".. Rapor Hazırlanıyor\n== error: Hata\nRapor oluşturulurken"},
+      {"report", "kira.pdf",
+       ".. Rapor Hazırlanıyor\n== error: Hata\nRapor oluşturulurken hata oluştu:\n"
+       "'kira_metadata.json' bir dosya değil"},
       {"mask", "/dev/zero", "== error: Hata\n'/dev/zero' bir dosya değil"},
   };
   for (const auto& c : cases) {
