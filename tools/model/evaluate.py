@@ -1,9 +1,14 @@
 #!/usr/bin/python3
 """Entity-level precision / recall / F1 per type of a trained model, read the way the
 product reads it (chunks, 512 positions, merging of neighbouring spans), on
-  - the held-out synthetic documents (other templates, names, carrier text), and
-  - the hand-checked realistic text in eval/realistic.txt.
+  - the held-out synthetic documents (other templates, names, carrier text),
+  - the hand-checked realistic text in eval/realistic.txt (office documents), and
+  - the hand-checked out-of-domain text in eval/outofdomain.txt (news, encyclopedic,
+    credits, memoir, technical, academic, correspondence; foreign names and places),
+plus, on the two hand-checked sets, the leak rate: the share of gold entities whose
+string can still be read in the text once the predicted spans are masked.
   evaluate.py --checkpoint work/model.pt [--out evaluation.md] [--errors] [--list-gold]
+  evaluate.py --onnx resources/benim_modelim/model_merged.onnx   (a shipped model)
 """
 import argparse
 import json
@@ -79,23 +84,46 @@ def encode(texts, tag):
     return [json.loads(l) for l in open(dst, encoding="utf-8")]
 
 
-def score(model, docs, tag, errors=None):
+def torch_labels(model):
+    def run(id_lists):
+        out = []
+        with torch.no_grad():
+            for ids in id_lists:
+                t = torch.tensor([ids])
+                out.append(model(t, torch.ones_like(t), torch.zeros_like(t))[0].argmax(-1).tolist())
+        return out
+    return run
+
+
+def onnx_labels(path):
+    """The shipped graph run by ONNX Runtime (work/ort_labels, built by tools/model/build)."""
+    def run(id_lists):
+        src = os.path.join(WORK, "ort_ids.txt")
+        with open(src, "w") as f:
+            for ids in id_lists:
+                f.write(" ".join(map(str, ids)) + "\n")
+        res = subprocess.run([os.path.join(WORK, "ort_labels"), path, src], capture_output=True, text=True, check=True)
+        return [[int(x) for x in line.split()] for line in res.stdout.split("\n")[:len(id_lists)]]
+    return run
+
+
+def score(labeller, docs, tag, errors=None, leak=None):
     pieces = []
     for di, (_, text, _) in enumerate(docs):
         for off, ch in metrics.chunks(text):
             pieces.append((di, off, ch))
     encs = encode([p[2] for p in pieces], tag)
     pred = [set() for _ in docs]
-    with torch.no_grad():
-        for (di, off, ch), enc in zip(pieces, encs):
-            ids, offs = enc["ids"][:MAX_POS], enc["offsets"][:MAX_POS]
-            t = torch.tensor([ids])
-            labels = [LABELS[i] for i in model(t, torch.ones_like(t), torch.zeros_like(t))[0].argmax(-1).tolist()]
-            pred[di] |= metrics.finish(ch, metrics.predicted_spans(labels, offs), off)
+    outs = labeller([enc["ids"][:MAX_POS] for enc in encs])
+    for (di, off, ch), enc, lab in zip(pieces, encs, outs):
+        labels = [LABELS[i] for i in lab]
+        pred[di] |= metrics.finish(ch, metrics.predicted_spans(labels, enc["offsets"][:MAX_POS]), off)
     sc = metrics.Score()
     for (name, text, ents), p in zip(docs, pred):
         g = metrics.gold_entities(text, ents)
         sc.add(g, p)
+        if leak is not None:
+            leak.add(text, g, p)
         if errors is not None:
             for s, e, t in sorted(g - p):
                 errors.append("%s  missed %s %r" % (name, t, text[s:e]))
@@ -107,29 +135,48 @@ def score(model, docs, tag, errors=None):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"))
+    ap.add_argument("--onnx", help="score an exported model_merged.onnx instead of a checkpoint")
     ap.add_argument("--out")
     ap.add_argument("--errors", action="store_true")
     ap.add_argument("--list-gold", action="store_true")
     ap.add_argument("--realistic-only", action="store_true")
+    ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
-    real = parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))
+    sets = [("realistic", "Hand-checked realistic office text (eval/realistic.txt, %d documents)",
+             parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))),
+            ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
+             parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt")))]
     if a.list_gold:
-        for t in ("PER", "ORG", "LOC"):
-            print(t, sorted({text[s:e] for _, text, ents in real for s, e, ty in ents if ty == t}))
-        print("documents %d, lines %d, entities %d" % (len(real), sum(x[1].count("\n") + 1 for x in real),
-                                                      sum(len(x[2]) for x in real)))
+        for tag, _, docs in sets:
+            print("==", tag)
+            for t in ("PER", "ORG", "LOC"):
+                print(t, sorted({text[s:e] for _, text, ents in docs for s, e, ty in ents if ty == t}))
+            print("documents %d, lines %d, entities %d" % (len(docs), sum(x[1].count("\n") + 1 for x in docs),
+                                                          sum(len(x[2]) for x in docs)))
         return
-    model = load_model(a.checkpoint)
-    held = [("held-out %d" % i, d["text"], d["ents"]) for i, d in
-            enumerate(json.loads(l) for l in open(os.path.join(WORK, "heldout_doc.jsonl"), encoding="utf-8"))]
+    labeller = onnx_labels(os.path.abspath(a.onnx)) if a.onnx else torch_labels(load_model(a.checkpoint))
     errs = []
-    out = ""
+    out = a.title + "\n\n" if a.title else ""
+    f1 = {}
     if not a.realistic_only:
-        out = metrics.format_table(score(model, held, "held").table(),
-                                   "Held-out synthetic documents (%d; other templates, names, carrier text)" % len(held)) + "\n"
-    out += metrics.format_table(score(model, real, "real", errs).table(),
-                                       "Hand-checked realistic text (eval/realistic.txt, %d documents)" % len(real))
+        held = [("held-out %d" % i, d["text"], d["ents"]) for i, d in
+                enumerate(json.loads(l) for l in open(os.path.join(WORK, "heldout_doc.jsonl"), encoding="utf-8"))]
+        sc = score(labeller, held, "held")
+        f1["held"] = sc.f1()
+        out += metrics.format_table(sc.table(), "Held-out synthetic documents (%d; other templates, names, carrier text)"
+                                    % len(held)) + "\n"
+    for tag, title, docs in sets:
+        lk = metrics.Leak()
+        e = []
+        sc = score(labeller, docs, tag, e, lk)
+        errs += ["[%s] %s" % (tag, x) for x in e]
+        f1[tag] = sc.f1()
+        out += metrics.format_table(sc.table(), title % len(docs)) + lk.line() + "\n\n"
+    out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
+    if "held" in f1:
+        out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
+    out += "\n"
     print(out)
     if a.errors:
         print("\n".join(errs))

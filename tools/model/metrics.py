@@ -97,3 +97,30 @@ def format_table(rows, title):
     for t, p, r, f, n in rows:
         s += "| %s | %.3f | %.3f | %.3f | %d |\n" % (t, p, r, f, n)
     return s
+
+
+class Leak:
+    """What a reader still sees once the predicted spans are masked: a gold entity leaks
+    when its string still occurs in the masked text of its document; it is partly readable
+    when some letter of it was left unmasked where it stands."""
+
+    def __init__(self):
+        self.gold = self.leaked = self.partly = 0
+
+    def add(self, text, gold, pred):
+        hidden = [False] * len(text)
+        for s, e, _ in pred:
+            for i in range(s, e):
+                hidden[i] = True
+        masked = "".join("\u2588" if h else c for c, h in zip(text, hidden))
+        for s, e, _ in gold:
+            self.gold += 1
+            if text[s:e] in masked:
+                self.leaked += 1
+            if any(text[i].isalpha() and not hidden[i] for i in range(s, e)):
+                self.partly += 1
+
+    def line(self):
+        g = max(self.gold, 1)
+        return "Leak rate: %.3f (%d of %d gold entities still readable whole); partly readable: %.3f (%d)" % (
+            self.leaked / g, self.leaked, self.gold, self.partly / g, self.partly)
