@@ -17,10 +17,20 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
 
-MO_DOMAINS = ["gtk30", "glib20", "coreutils", "tar", "grep", "sed", "findutils", "dpkg", "apt",
-              "bash", "wget", "make", "gettext-tools", "git", "systemd", "libc", "gnupg2",
-              "shadow", "diffutils", "binutils", "man-db", "PackageKit", "polkit-1",
-              "appstream", "software-properties", "gstreamer-1.0"]
+# The message catalogues used, pinned with the Debian package that ships each (installed by
+# tools/model/bootstrap), so that the carrier text does not depend on what else happens to
+# be installed. Their header entries (translator and team lines) are never read.
+MO_SOURCES = {"gtk30": "libgtk-3-common", "glib20": "libglib2.0-data", "coreutils": "coreutils", "tar": "tar",
+              "grep": "grep", "sed": "sed", "findutils": "findutils", "dpkg": "dpkg", "apt": "apt",
+              "bash": "bash", "wget": "wget", "make": "make", "gettext-tools": "gettext", "git": "git",
+              "systemd": "systemd", "libc": "libc-l10n", "gnupg2": "gnupg-l10n", "shadow": "login",
+              "diffutils": "diffutils", "binutils": "binutils-common", "man-db": "man-db",
+              "PackageKit": "packagekit", "polkit-1": "polkitd", "appstream": "appstream",
+              "software-properties": "software-properties-common", "gstreamer-1.0": "libgstreamer1.0-0",
+              "gtk20": "libgtk2.0-common", "gst-plugins-base-1.0": "libgstreamer-plugins-base1.0-0",
+              "avahi": "libavahi-common-data", "Linux-PAM": "libpam-runtime", "xz": "xz-utils",
+              "gettext-runtime": "gettext-base"}
+MO_DOMAINS = sorted(MO_SOURCES)
 
 TAG = re.compile(r"<(script|style)\b.*?</\1>|<[^>]+>", re.S | re.I)
 SENT = re.compile(r"(?<=[.!?])\s+(?=[A-ZÇĞİÖŞÜ])")
@@ -69,7 +79,7 @@ def from_mo():
     for dom in MO_DOMAINS:
         p = "/usr/share/locale/tr/LC_MESSAGES/%s.mo" % dom
         if not os.path.exists(p):
-            continue
+            sys.exit("carrier: %s is missing (package %s); run tools/model/bootstrap" % (p, MO_SOURCES[dom]))
         with open(p, "rb") as f:
             cat = gettext.GNUTranslations(f)._catalog
         for k, v in cat.items():

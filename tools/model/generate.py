@@ -14,6 +14,7 @@ import random
 import re
 
 import turkish as tr
+import world
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -188,6 +189,23 @@ class Pools:
         self.labels = FIELDS_HELDOUT + FIELDS_TRAIN[::3] if held else FIELDS_TRAIN
         self.rnd = rnd
 
+        def side(xs, share=0.2):
+            return sorted({x for x in xs if heldout_key(x, share) == held})
+        # The world: foreign persons by locale, countries in Turkish, world cities (GeoNames
+        # and hand-written exonyms), regions, natural places, international bodies, firms.
+        self.wfirst = {k: side(v) for k, v in lists["world_first_names"].items()}
+        self.wlast = {k: side(v) for k, v in lists["world_last_names"].items()}
+        self.wlocs = sorted(k for k in self.wfirst if self.wfirst[k] and self.wlast.get(k))
+        self.wcountries = side(lists["countries_tr"] + lists["faker_countries"])
+        self.wcities = side(lists["world_cities"])
+        self.exonyms = side(world.EXONYMS, 0.25)
+        self.regions = side(world.REGIONS, 0.25)
+        self.nature = side(world.NATURE_NAMED, 0.25)
+        self.intl = side(world.INTL_ORGS, 0.25)
+        self.firms = side(world.FIRMS, 0.25)
+        self.legal = sorted(set(world.LEGAL_FORMS) | set(lists["world_company_suffixes"]))
+        self.nonentities = {k: side(getattr(world, k), 0.25) for k in ("SOFTWARE", "LICENCES", "LAWS", "EPONYMS")}
+
 
 def made_up(r, syl_min, syl_max):
     w = ""
@@ -225,6 +243,101 @@ class Gen:
             return w if place_ok and r.random() < 0.5 else w + tr.suffix(w, "li")
         return r.choice(self.p.last)
 
+    def world_person(self):
+        """A foreign person as Turkish text writes one: from faker's other locales, Arabic and
+        Persian transliterations; with particles, middle initials, initials only, double
+        first names, hyphens, or in the reference-list order "Surname, F."."""
+        r = self.r
+        p = self.p
+        x = r.random()
+        if x < 0.1:
+            if r.random() < 0.6:
+                f = r.choice(world.ARABIC_FIRST)
+                y = r.random()
+                if y < 0.35:
+                    pa = r.choice(world.ARABIC_PARTICLES)
+                    last = pa + (r.choice(world.ARABIC_FIRST) if pa.strip() in ("bin", "ibn", "bint", "Abu", "Ebu")
+                                 else r.choice(world.ARABIC_LAST))
+                else:
+                    last = r.choice(world.ARABIC_LAST)
+            else:
+                f, last = r.choice(world.PERSIAN_FIRST), r.choice(world.PERSIAN_LAST)
+            return f if r.random() < 0.05 else last if r.random() < 0.08 else f + " " + last
+        loc = r.choice(p.wlocs)
+        f, last = r.choice(p.wfirst[loc]), r.choice(p.wlast[loc])
+        grp = world.LOCALE_GROUP.get(loc)
+        y = r.random()
+        if y < 0.14 and grp in world.PARTICLES:
+            pa = r.choice(world.PARTICLES[grp])
+            return f + " " + pa + ("" if pa.endswith("'") or pa == "Mc" else " ") + last
+        if y < 0.24:
+            return "%s %s. %s" % (f, r.choice("ABCDEFGHJKLMNPRSTW"), last)
+        if y < 0.31:
+            return "%s %s %s" % (f, r.choice(p.wfirst[loc]), last)
+        if y < 0.39:
+            ini = " ".join(c + "." for c in r.sample("ABCDEFGHJKLMNPRSTW", r.choice([1, 1, 2, 3])))
+            return ini + " " + last
+        if y < 0.43:
+            return "%s-%s %s" % (f, r.choice(p.wfirst[loc]), last)
+        if y < 0.47:
+            return "%s %s-%s" % (f, last, r.choice(p.wlast[loc]))
+        if y < 0.52:
+            return last
+        if y < 0.55:
+            return f
+        if y < 0.60:
+            return "%s, %s." % (last, f[0]) if r.random() < 0.6 else "%s, %s. %s." % (last, f[0], r.choice("ABCDEHJKLMRST"))
+        return f + " " + last
+
+    def world_place(self, kind=None):
+        r = self.r
+        p = self.p
+        kind = kind or r.choice(["WULKE", "WULKE", "WCITY", "WCITY", "REGION", "NATURE"])
+        if kind == "WULKE":
+            return r.choice(p.wcountries)
+        if kind == "WCITY":
+            return r.choice(p.exonyms) if r.random() < 0.45 else r.choice(p.wcities)
+        if kind == "REGION":
+            return r.choice(p.regions)
+        if r.random() < 0.35:
+            return r.choice(p.nature)
+        base = r.choice([self.last(), made_up(r, 2, 3), r.choice(p.districts), r.choice(p.wcities),
+                         r.choice(p.provinces), tr.title(r.choice(p.words))])
+        return base + " " + r.choice(world.NATURE_HEADS)
+
+    def world_org(self):
+        r = self.r
+        p = self.p
+        x = r.random()
+        if x < 0.3:
+            return r.choice(p.intl)
+        if x < 0.48:
+            return r.choice(p.firms)
+        if x < 0.78:
+            loc = r.choice(p.wlocs)
+            base = r.choice(p.wlast[loc])
+            y = r.random()
+            if y < 0.25:
+                base += r.choice([" & ", " and ", " und ", " & "]) + r.choice(p.wlast[loc])
+            elif y < 0.55:
+                base += " " + r.choice(world.FIRM_HEADS)
+            elif y < 0.62:
+                base = made_up(r, 2, 3) + r.choice(["tech", "soft", "med", "tron", "link", "data", "ware"])
+            return base + " " + r.choice(p.legal)
+        if x < 0.92:
+            base = r.choice([r.choice(p.wcities), r.choice(p.exonyms), r.choice(p.wcountries),
+                             r.choice(p.wlast[r.choice(p.wlocs)])])
+            return base + " " + r.choice(world.WORLD_ORG_HEADS)
+        return self.acronym()
+
+    def acronym(self):
+        r = self.r
+        return "".join(r.choice("ABCDEFGHIKLMNOPRSTUVYZÇÖÜŞİ") for _ in range(r.choice([2, 3, 3, 3, 4, 4, 5])))
+
+    def nonentity(self):
+        r = self.r
+        return r.choice(self.p.nonentities[r.choice(["SOFTWARE", "SOFTWARE", "LICENCES", "LAWS", "EPONYMS"])])
+
     def case_name(self, parts, surname_from):
         r = self.r
         x = r.random()
@@ -236,6 +349,9 @@ class Gen:
 
     def person(self, plain_first_ok=True):
         r = self.r
+        if r.random() < 0.25:
+            s = self.world_person()
+            return tr.upper(s) if self.caps or r.random() < 0.04 else s
         x = r.random()
         if x < 0.08:
             parts = [self.first(), self.first(), self.last(True)]
@@ -304,6 +420,9 @@ class Gen:
     def org(self):
         r = self.r
         p = self.p
+        if r.random() < 0.25:
+            s = self.world_org()
+            return tr.upper(s) if (self.caps and r.random() < 0.5) else s
         x = r.random()
         il = r.choice(p.provinces)
         ilce = r.choice(p.districts)
@@ -384,8 +503,11 @@ class Gen:
     def place(self, kind=None):
         r = self.r
         p = self.p
-        kind = kind or r.choice(["IL", "IL", "ILCE", "MAH", "ULKE", "FOREIGN"])
-        if kind == "IL":
+        kind = kind or r.choice(["IL", "IL", "ILCE", "MAH", "ULKE", "FOREIGN", "WULKE", "WCITY", "WCITY",
+                                 "REGION", "NATURE"])
+        if kind in ("WULKE", "WCITY", "REGION", "NATURE"):
+            s = self.world_place(kind)
+        elif kind == "IL":
             s = r.choice(p.provinces)
         elif kind == "ILCE":
             s = r.choice(p.districts)
@@ -423,6 +545,10 @@ class Gen:
             return self.role()
         if name == "BASLIK":
             return self.heading()
+        if name == "SW":
+            return self.nonentity()
+        if name == "YIL":
+            return str(r.randint(1890, 2025))
         if name == "ESAS":
             return "%d/%d Esas" % (r.randint(2010, 2025), r.randint(1, 999))
         raise KeyError(name)
@@ -511,11 +637,38 @@ class Gen:
                 ent, typ = self.official(), "ORG"
             elif slot in ("L", "IL", "ILCE", "MAH", "ULKE"):
                 ent, typ = self.place(None if slot == "L" else slot), "LOC"
+            elif slot == "PW":
+                ent, typ = self.world_person(), "PER"
+            elif slot == "OW":
+                ent, typ = self.world_org(), "ORG"
+            elif slot == "LW":
+                ent, typ = self.world_place(), "LOC"
+            elif slot == "LN":
+                ent, typ = self.world_place("NATURE"), "LOC"
+            elif slot == "OA":
+                # a name and its acronym in brackets: two organisations
+                ent, typ = self.org() if self.r.random() < 0.5 else self.world_org(), "ORG"
+                words = [w for w in ent.split() if w[:1].isupper() and w not in ("ve", "A.Ş.")]
+                acr = "".join(tr.upper(w[0]) for w in words) if 2 <= len(words) <= 6 else self.acronym()
+                pieces += [(pre, None), (ent, typ), (" (", None), (acr, "ORG")]
+                ent, typ, pre, post = None, None, "", ")"
+            elif slot == "PL":
+                # a list of persons: "A, B, C ve D" (or with commas only)
+                n = self.r.randint(2, 5)
+                for i in range(n):
+                    if i:
+                        pieces.append((" ve " if i == n - 1 and self.r.random() < 0.6 else ", ", None))
+                    pieces.append((self.person(), "PER"))
+                ent, typ = None, None
             else:
                 pieces.append((self.filler(slot), None))
                 pos = m.end()
                 continue
             pieces.append((pre, None))
+            if ent is None:
+                pieces.append((post, None))
+                pos = m.end()
+                continue
             pieces.append((ent, typ))
             if case:
                 base = (ent + post) if post else ent
@@ -553,6 +706,7 @@ FRAMES_TRAIN = [
     "{E} notuna göre, {C}", "{E} tarafından bildirildiğine göre {C}", "{C} ({E})",
     "{E} şunu belirtti: {C}", "{C} Bu konuda {E} bilgilendirildi.", "{E} ile ilgili not: {C}",
     "{E} adına: {C}", "{C} İletişim: {E}", "{E} - {C}", "Sayın yetkili, {C} {E}",
+    "{E} muhabirinin aktardığına göre {C}", "{C} (Kaynak: {E})", "{C} {E} da bu görüşte.",
 ]
 FRAMES_HELDOUT = ["{E} açıklamasında şöyle dedi: {C}", "{C} Hazırlayan: {E}", "{E} için hatırlatma: {C}"]
 
@@ -657,7 +811,7 @@ def make_sentence(g, templates, carriers, frames, neg, gaz):
         pieces = carrier_example(g, r.choice(carriers), frames, gaz)
     else:
         y = r.random()
-        s = r.choice(neg) if y < 0.3 else g.neg_line() if y < 0.85 else \
+        s = r.choice(neg) if y < 0.2 else g.neg_line() if y < 0.55 else r.choice(g.clean) if y < 0.88 else \
             " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
         pieces = [(s, None)]
     text, ents = assemble(pieces)
@@ -744,7 +898,8 @@ def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
             t, e = assemble(carrier_example(g, r.choice(carriers), frames, gaz))
             e = gazetteer_match(t, e, gaz)
         else:
-            t, e = (r.choice(neg) if r.random() < 0.35 else g.neg_line()), []
+            y = r.random()
+            t, e = (r.choice(neg) if y < 0.25 else r.choice(g.clean) if y < 0.55 else g.neg_line()), []
         sep = "\n" if (sep_line or r.random() < 0.3) else " "
         if text and len(text) + len(sep) + len(t) > max_len:
             break
@@ -781,14 +936,22 @@ def main():
     ttrain = load_templates(os.path.join(HERE, "templates_train.txt"))
     theld = load_templates(os.path.join(HERE, "templates_heldout.txt"))
 
+    # Real Turkish lines as negatives: carrier sentences in which no word but the first is
+    # capitalised and no listed place occurs are trained as they are, all outside.
+    def clean(lines):
+        return [l for l in lines if not re.search(r"(?<=\s)[A-ZÇĞİÖŞÜ]", l[1:]) and not any(w.strip(".,;:'") in gaz for w in l.split())]
+    clean_train, clean_held = clean(carriers_train), clean(carriers_held)
+    print("clean carrier negatives: %d train, %d held-out" % (len(clean_train), len(clean_held)))
     ptrain = Pools(lists, False, words)
     pheld = Pools(lists, True, words)
     g = Gen(ptrain, a.seed, False)
+    g.clean = clean_train
     write(os.path.join(WORK, "train_sent.jsonl"),
           [make_sentence(g, ttrain, carriers_train, FRAMES_TRAIN, NEG_TRAIN, gaz) for _ in range(a.sentences)])
     write(os.path.join(WORK, "train_doc.jsonl"),
           [make_doc(g, ttrain, carriers_train, FRAMES_TRAIN, NEG_TRAIN, gaz, 1499) for _ in range(a.docs)])
     h = Gen(pheld, a.seed + 1, True)
+    h.clean = clean_held
     write(os.path.join(WORK, "heldout_doc.jsonl"),
           [make_doc(h, theld, carriers_held, FRAMES_HELDOUT, NEG_HELDOUT, gaz, 1499) for _ in range(a.heldout_docs)])
 

@@ -1,14 +1,20 @@
 #!/usr/bin/python3
-"""Trains the encoder on work/train_sent + work/train_doc for a fixed wall-clock budget
-(single sentences first, then mostly packed chunks), scores the held-out documents as it
-goes, and writes work/model.pt. Export is done by export.py."""
+"""Trains the encoder on work/train_sent + work/train_doc for a fixed budget of optimiser
+steps (single sentences first, then windows of documents mixed with sentences), so that
+the same commit gives the same model on a faster or slower machine. Runs as --procs
+data-parallel processes (torch.distributed, gloo), each on --threads threads; scores the
+held-out documents as it goes, keeps a resumable checkpoint (work/train_state.pt,
+--resume) and writes work/model.pt. Export is done by export.py."""
 import argparse
 import json
 import os
 import random
+import sys
 import time
 
 import torch
+import torch.distributed as dist
+import torch.multiprocessing as mp
 from torch import nn
 
 import metrics
@@ -19,14 +25,19 @@ WORK = os.path.join(HERE, "work")
 L2I = {l: i for i, l in enumerate(LABELS)}
 
 
-def load(name):
+def load(name, shard=0, shards=1):
+    """Rows (text, ents, ids, offsets, labels); with shards > 1 only every shards-th row
+    from shard on, and without text and offsets: each training process keeps its own part."""
     rows = []
     with open(os.path.join(WORK, name + ".jsonl"), encoding="utf-8") as a, \
             open(os.path.join(WORK, name + ".enc.jsonl"), encoding="utf-8") as b:
-        for la, lb in zip(a, b):
+        for k, (la, lb) in enumerate(zip(a, b)):
+            if k % shards != shard:
+                continue
             doc, enc = json.loads(la), json.loads(lb)
             ids, offs = enc["ids"][:MAX_POS], enc["offsets"][:MAX_POS]
-            rows.append((doc["text"], doc["ents"], ids, offs, token_labels(offs, doc["ents"])))
+            labels = token_labels(offs, doc["ents"])
+            rows.append((doc["text"], doc["ents"], ids, offs, labels) if shards == 1 else (None, None, ids, None, labels))
     return rows
 
 
@@ -51,35 +62,6 @@ def token_labels(offsets, ents):
             labels.append(L2I[("I-" if prev_ent == hit[0] else "B-") + hit[1]])
             prev_ent = hit[0]
     return labels
-
-
-def batches(rows, max_tokens, max_rows, rnd):
-    idx = sorted(range(len(rows)), key=lambda i: (len(rows[i][2]), rnd.random()))
-    out = []
-    cur = []
-    for i in idx:
-        n = len(rows[i][2])
-        if cur and (len(cur) + 1) * max(n, len(rows[cur[-1]][2])) > max_tokens or len(cur) >= max_rows:
-            out.append(cur)
-            cur = []
-        cur.append(i)
-    if cur:
-        out.append(cur)
-    rnd.shuffle(out)
-    return out
-
-
-def tensors(rows, b):
-    n = max(len(rows[i][2]) for i in b)
-    ids = torch.zeros(len(b), n, dtype=torch.int64)
-    mask = torch.zeros(len(b), n, dtype=torch.int64)
-    lab = torch.full((len(b), n), -100, dtype=torch.int64)
-    for r, i in enumerate(b):
-        k = len(rows[i][2])
-        ids[r, :k] = torch.tensor(rows[i][2])
-        mask[r, :k] = 1
-        lab[r, :k] = torch.tensor(rows[i][4])
-    return ids, mask, torch.zeros_like(ids), lab
 
 
 def window_batch(docs, sent, n_docs, n_sent, rnd):
@@ -121,85 +103,120 @@ def evaluate(model, rows, limit=None):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--minutes", type=float, default=60)
-    ap.add_argument("--sentence-share", type=float, default=0.25, help="share of the budget on sentences only")
-    ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--steps", type=int, default=4500, help="optimiser steps (the budget)")
+    ap.add_argument("--sentence-share", type=float, default=0.25, help="share of the steps on sentences only")
+    ap.add_argument("--procs", type=int, default=1, help="data-parallel processes")
+    ap.add_argument("--threads", type=int, default=2, help="threads of each process")
+    ap.add_argument("--batch", type=int, default=32, help="windows a step of each process")
     ap.add_argument("--hidden", type=int, default=192)
     ap.add_argument("--layers", type=int, default=4)
     ap.add_argument("--ffn", type=int, default=768)
-    ap.add_argument("--lr", type=float, default=6e-4)
+    ap.add_argument("--lr", type=float, default=8e-4)
+    ap.add_argument("--warmup", type=int, default=300)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--out", default=os.path.join(WORK, "model.pt"))
+    ap.add_argument("--state", default=os.path.join(WORK, "train_state.pt"))
+    ap.add_argument("--resume", action="store_true", help="continue from --state")
     ap.add_argument("--window", action="store_true", help="train on windows, as the export reads chunks")
     ap.add_argument("--init", help="checkpoint to start from (same shape)")
-    ap.add_argument("--doc-share", type=float, default=0.7, help="share of document batches after the sentence phase")
-    ap.add_argument("--save-every", type=float, default=5, help="minutes between held-out scores and checkpoints")
+    ap.add_argument("--eval-every", type=int, default=500, help="steps between held-out scores and checkpoints")
+    ap.add_argument("--port", type=int, default=29517)
     a = ap.parse_args()
+    if not a.window:
+        sys.exit("train: only the window trainer (--window) is kept: the export reads chunks as windows")
+    if a.procs > 1:
+        mp.spawn(run, args=(a,), nprocs=a.procs, join=True)
+    else:
+        run(0, a)
+
+
+def run(rank, a):
+    if a.procs > 1:
+        dist.init_process_group("gloo", init_method="tcp://127.0.0.1:%d" % a.port, rank=rank, world_size=a.procs)
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
-    rnd = random.Random(a.seed)
+    rnd = random.Random(a.seed * 1000 + rank)
+    lead = rank == 0
     vocab = len(json.load(open(os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json"),
                                encoding="utf-8"))["model"]["vocab"])
-    sent, docs, held = load("train_sent"), load("train_doc"), load("heldout_doc")
-    print("data: %d sentences, %d documents, %d held-out documents, vocab %d, threads %d"
-          % (len(sent), len(docs), len(held), vocab, a.threads), flush=True)
+    sent, docs = load("train_sent", rank, a.procs), load("train_doc", rank, a.procs)
+    held = load("heldout_doc") if lead else None
+    if lead:
+        print("data: %d sentences, %d documents, %d held-out documents, vocab %d; %d processes x %d threads, "
+              "%d windows a step each; torch %s" % (len(sent), len(docs), len(held), vocab, a.procs, a.threads,
+                                                   a.batch, torch.__version__), flush=True)
     model = Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+    torch.manual_seed(a.seed * 1000 + rank)  # dropout differs between processes
     if a.init:
         model.load_state_dict(torch.load(a.init)["state"])
-        print("starting from %s" % a.init, flush=True)
-    print("parameters: %d" % sum(p.numel() for p in model.parameters()), flush=True)
     opt = torch.optim.AdamW(model.parameters(), lr=a.lr, weight_decay=0.01)
+    step, seen = 0, 0
+    if a.resume:
+        st = torch.load(a.state)
+        model.load_state_dict(st["state"])
+        opt.load_state_dict(st["opt"])
+        step, seen = st["step"], st["seen"]
+        rnd.setstate(st["rnd"][rank])
+        torch.set_rng_state(st["torch_rng"])
+        if lead:
+            print("resumed at step %d" % step, flush=True)
+    elif lead:
+        print("parameters: %d" % sum(p.numel() for p in model.parameters()), flush=True)
+    net = nn.parallel.DistributedDataParallel(model) if a.procs > 1 else model
     lossf = nn.CrossEntropyLoss(ignore_index=-100)
-    budget = a.minutes * 60
     start = time.time()
-    sb, db = [], []
-    step = 0
-    seen = 0
+    seen0 = seen
     last_log = start
-    last_eval = start
-    while True:
-        el = time.time() - start
-        if el >= budget:
-            break
-        lr = a.lr * min(1.0, (step + 1) / 300) * max(0.02, 1 - el / budget)
+    while step < a.steps:
+        frac = step / a.steps
+        lr = a.lr * min(1.0, (step + 1) / a.warmup) * max(0.02, 1 - frac)
         for g in opt.param_groups:
             g["lr"] = lr
-        use_docs = el > a.sentence_share * budget and rnd.random() < a.doc_share
-        if a.window:
-            nd = 48 if el > a.sentence_share * budget else 0
-            ids, mask, types, lab = window_batch(docs, sent, nd, 64 - nd, rnd)
-        elif use_docs:
-            if not db:
-                db = batches(docs, 4096, 16, rnd)
-            b, rows = db.pop(), docs
-        else:
-            if not sb:
-                sb = batches(sent, 2048, 128, rnd)
-            b, rows = sb.pop(), sent
-        if not a.window:
-            ids, mask, types, lab = tensors(rows, b)
-        logits = model(ids, mask, types)
+        nd = (a.batch * 3) // 4 if frac >= a.sentence_share else 0
+        ids, mask, types, lab = window_batch(docs, sent, nd, a.batch - nd, rnd)
+        logits = net(ids, mask, types)
         loss = lossf(logits.reshape(-1, logits.shape[-1]), lab.reshape(-1))
         opt.zero_grad()
         loss.backward()
         nn.utils.clip_grad_norm_(model.parameters(), 1.0)
         opt.step()
         step += 1
-        seen += int(mask.sum())
+        seen += int(mask.sum()) * a.procs
         now = time.time()
-        if now - last_log > 30:
-            print("step %d  %.1f min  lr %.2e  loss %.4f  tokens %d  (%.0f tokens/s)  %s"
-                  % (step, el / 60, lr, loss.item(), seen, seen / (now - start), "windows" if a.window else ("docs" if use_docs else "sentences")), flush=True)
+        if lead and now - last_log > 30:
+            print("step %d/%d  %.1f min  lr %.2e  loss %.4f  tokens %d  (%.0f tokens/s)"
+                  % (step, a.steps, (now - start) / 60, lr, loss.item(), seen, (seen - seen0) / (now - start)), flush=True)
             last_log = now
-        if now - last_eval > a.save_every * 60:
-            sc = evaluate(Windowed(model) if a.window else model, held, 150)
-            print("held-out (150 docs) F1: " + "  ".join("%s %.3f" % (r[0], r[3]) for r in sc.table()), flush=True)
-            torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
-            last_eval = time.time()
-    torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
-    print("trained %d steps, %d tokens in %.1f min on %d threads" % (step, seen, (time.time() - start) / 60, a.threads), flush=True)
-    sc = evaluate(Windowed(model) if a.window else model, held)
-    print(metrics.format_table(sc.table(), "held-out synthetic documents"), flush=True)
+        if step % a.eval_every == 0 or step == a.steps:
+            if lead:
+                st = {"state": model.state_dict(), "opt": opt.state_dict(), "step": step, "seen": seen,
+                      "torch_rng": torch.get_rng_state()}
+                rs = [None] * a.procs
+            else:
+                st, rs = None, None
+            # every process's sampler state goes into the checkpoint, so --resume continues the same stream
+            if a.procs > 1:
+                dist.gather_object(rnd.getstate(), rs, dst=0)
+            else:
+                rs = [rnd.getstate()]
+            if lead:
+                st["rnd"] = rs
+                torch.save(st, a.state + ".tmp")
+                os.replace(a.state + ".tmp", a.state)
+                torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
+                sc = evaluate(Windowed(model), held, 100)
+                print("step %d held-out (100 docs) F1: " % step + "  ".join("%s %.3f" % (r[0], r[3]) for r in sc.table()),
+                      flush=True)
+            if a.procs > 1:
+                dist.barrier()
+    if lead:
+        torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
+        print("trained %d steps, %d tokens; this run %.1f min on %d processes x %d threads"
+              % (step, seen, (time.time() - start) / 60, a.procs, a.threads), flush=True)
+        sc = evaluate(Windowed(model), held)
+        print(metrics.format_table(sc.table(), "held-out synthetic documents"), flush=True)
+    if a.procs > 1:
+        dist.destroy_process_group()
 
 
 if __name__ == "__main__":
