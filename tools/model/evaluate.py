@@ -107,7 +107,20 @@ def onnx_labels(path):
     return run
 
 
-def score(labeller, docs, tag, errors=None, leak=None):
+def training_strings():
+    """Every entity string of the current training data (work/train_*.jsonl), or None."""
+    out = set()
+    for name in ("train_sent", "train_doc"):
+        path = os.path.join(WORK, name + ".jsonl")
+        if not os.path.exists(path):
+            return None
+        for line in open(path, encoding="utf-8"):
+            d = json.loads(line)
+            out.update(d["text"][s:e] for s, e, _ in d["ents"])
+    return out
+
+
+def score(labeller, docs, tag, errors=None, leak=None, unseen=None):
     pieces = []
     for di, (_, text, _) in enumerate(docs):
         for off, ch in metrics.chunks(text):
@@ -124,6 +137,11 @@ def score(labeller, docs, tag, errors=None, leak=None):
         sc.add(g, p)
         if leak is not None:
             leak.add(text, g, p)
+        if unseen is not None:
+            for x in g:
+                if text[x[0]:x[1]] not in unseen["known"]:
+                    unseen["gold"] += 1
+                    unseen["found"] += x in p
         if errors is not None:
             for s, e, t in sorted(g - p):
                 errors.append("%s  missed %s %r" % (name, t, text[s:e]))
@@ -166,13 +184,19 @@ def main():
         f1["held"] = sc.f1()
         out += metrics.format_table(sc.table(), "Held-out synthetic documents (%d; other templates, names, carrier text)"
                                     % len(held)) + "\n"
+    known = training_strings()
     for tag, title, docs in sets:
         lk = metrics.Leak()
         e = []
-        sc = score(labeller, docs, tag, e, lk)
+        un = {"known": known, "gold": 0, "found": 0} if known is not None else None
+        sc = score(labeller, docs, tag, e, lk, un)
         errs += ["[%s] %s" % (tag, x) for x in e]
         f1[tag] = sc.f1()
-        out += metrics.format_table(sc.table(), title % len(docs)) + lk.line() + "\n\n"
+        out += metrics.format_table(sc.table(), title % len(docs)) + lk.line() + "\n"
+        if un and un["gold"]:
+            out += "Recall on the %d gold entities whose string never occurs as an entity in the training data: %.3f\n" % (
+                un["gold"], un["found"] / un["gold"])
+        out += "\n"
     out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
     if "held" in f1:
         out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])

@@ -137,6 +137,13 @@ FIELDS_HELDOUT = ["Ödeme Tutarı", "Vade Tarihi", "Konu Başlığı", "Yetkili"
 VALUES = ["..........", "________", "-", "—", "Evet", "Hayır", "Var", "Yok", "Belirtilmedi",
           "Ektedir", "Onaylandı", "Reddedildi", "Beklemede", "Tamamlandı", "İptal", "Nakit",
           "Havale", "Kredi kartı", "Aylık", "Yıllık", "Acil", "Normal", "Gizli", "A Rh+", "0 Rh-"]
+# Defined terms of contracts and letters ("Şirket", "Danışman"): capitalised, often with a
+# suffix, at a line start or after "adına"; never an entity.
+DEFINED = ["Şirket", "Danışman", "Yüklenici", "İşveren", "İşçi", "Kiracı", "Kiraya Veren", "Satıcı", "Alıcı",
+           "Banka", "Müşteri", "Hizmet Sağlayıcı", "Hizmet Alan", "Taraflar", "Taraf", "Yüklenici Firma",
+           "İdare", "Kurum", "Vakıf", "Dernek", "Kooperatif", "Sigortalı", "Sigortacı", "Acente", "Bayi",
+           "Distribütör", "Lisans Veren", "Lisans Alan", "Tedarikçi", "Üretici", "Ortak", "Kefil", "Borçlu",
+           "Alacaklı", "Vekil", "Müvekkil", "Proje", "Sözleşme", "Ürün", "Hizmet", "Yazılım", "Hasta", "Öğrenci"]
 # Courthouses that carry a name after the city in court names (İstanbul Anadolu ...).
 COURTHOUSES = {"İstanbul": ["Anadolu", "Bakırköy", "Kartal", "Küçükçekmece", "Büyükçekmece", "Gaziosmanpaşa"],
                "Ankara": ["Batı"], "İzmir": ["Karşıyaka"], "Antalya": ["Alanya"]}
@@ -547,6 +554,14 @@ class Gen:
             return self.heading()
         if name == "SW":
             return self.nonentity()
+        if name in ("DEF", "DEFB"):
+            w = r.choice(DEFINED)
+            if name == "DEFB":
+                return tr.upper(w) if r.random() < 0.1 else w
+            x = r.random()
+            if x < 0.45:
+                return w + "'" + tr.suffix(w, r.choice(["gen", "acc", "dat", "loc", "abl", "gen"]))
+            return tr.upper(w) if x < 0.55 else w
         if name == "YIL":
             return str(r.randint(1890, 2025))
         if name == "ESAS":
