@@ -154,38 +154,48 @@ TEST_F(ShippedModel, FindsPersonsOrganisationsAndPlaces) {
   }
 }
 
-// Scores the model on the hand-checked documents of tools/model/eval through
-// get_draft_entities_onnx (drafts compared as text and category per document), and holds
-// it to floors a little under what the shipped model reaches, so that a rebuilt model
-// that is clearly worse does not slip in unnoticed.
+// Scores the model on the hand-checked documents of tools/model/eval (office text, and
+// out-of-domain text: news, encyclopedic prose, credits, memoirs, technical and academic
+// text, letters) through get_draft_entities_onnx (drafts compared as text and category per
+// document), and holds it to floors a little under what the shipped model reaches, so
+// that a rebuilt model that is clearly worse on either does not slip in unnoticed.
 TEST_F(ShippedModel, HoldsItsScoreOnTheHandCheckedText) {
-  const auto docs = nlohmann::json::parse(
-      read_file(fs::path(KORVELIN_SOURCE_DIR) / "tests/detect/shipped_model_realistic.json"));
-  std::map<std::u32string, int> tp, fp, fn;
-  for (const auto& d : docs) {
-    std::vector<DraftEntity> gold;
-    for (const auto& g : d["drafts"])
-      gold.push_back(
-          {text::decode_utf8(g[0].get<std::string>()), text::decode_utf8(g[1].get<std::string>())});
-    const DraftEntities found = drafts(text::decode_utf8(d["text"].get<std::string>()));
-    for (const DraftEntity& f : found) {
-      if (f.category != U"KISI" && f.category != U"KURUM" && f.category != U"LOKASYON")
-        continue;  // pattern detections are not scored here
-      ++(std::find(gold.begin(), gold.end(), f) != gold.end() ? tp : fp)[f.category];
+  struct Set {
+    const char* fixture;
+    std::map<std::u32string, double> floor;
+  };
+  const Set sets[] = {
+      {"shipped_model_realistic.json", {{U"KISI", 0.74}, {U"KURUM", 0.75}, {U"LOKASYON", 0.72}}},
+      {"shipped_model_outofdomain.json", {{U"KISI", 0.30}, {U"KURUM", 0.10}, {U"LOKASYON", 0.45}}},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.fixture);
+    const auto docs = nlohmann::json::parse(
+        read_file(fs::path(KORVELIN_SOURCE_DIR) / "tests/detect" / set.fixture));
+    std::map<std::u32string, int> tp, fp, fn;
+    for (const auto& d : docs) {
+      std::vector<DraftEntity> gold;
+      for (const auto& g : d["drafts"])
+        gold.push_back({text::decode_utf8(g[0].get<std::string>()),
+                        text::decode_utf8(g[1].get<std::string>())});
+      const DraftEntities found = drafts(text::decode_utf8(d["text"].get<std::string>()));
+      for (const DraftEntity& f : found) {
+        if (f.category != U"KISI" && f.category != U"KURUM" && f.category != U"LOKASYON")
+          continue;  // pattern detections are not scored here
+        ++(std::find(gold.begin(), gold.end(), f) != gold.end() ? tp : fp)[f.category];
+      }
+      for (const DraftEntity& g : gold)
+        if (std::find(found.begin(), found.end(), g) == found.end())
+          ++fn[g.category];
     }
-    for (const DraftEntity& g : gold)
-      if (std::find(found.begin(), found.end(), g) == found.end())
-        ++fn[g.category];
-  }
-  const std::map<std::u32string, double> floor = {
-      {U"KISI", 0.74}, {U"KURUM", 0.75}, {U"LOKASYON", 0.72}};
-  for (const auto& [code, min_f1] : floor) {
-    const double p = tp[code] + fp[code] ? double(tp[code]) / (tp[code] + fp[code]) : 0.0;
-    const double r = tp[code] + fn[code] ? double(tp[code]) / (tp[code] + fn[code]) : 0.0;
-    const double f1 = p + r > 0 ? 2 * p * r / (p + r) : 0.0;
-    std::cout << text::encode_utf8(code) << ": precision " << p << ", recall " << r << ", F1 " << f1
-              << "\n";
-    EXPECT_GE(f1, min_f1) << text::encode_utf8(code);
+    for (const auto& [code, min_f1] : set.floor) {
+      const double p = tp[code] + fp[code] ? double(tp[code]) / (tp[code] + fp[code]) : 0.0;
+      const double r = tp[code] + fn[code] ? double(tp[code]) / (tp[code] + fn[code]) : 0.0;
+      const double f1 = p + r > 0 ? 2 * p * r / (p + r) : 0.0;
+      std::cout << set.fixture << " " << text::encode_utf8(code) << ": precision " << p
+                << ", recall " << r << ", F1 " << f1 << "\n";
+      EXPECT_GE(f1, min_f1) << text::encode_utf8(code);
+    }
   }
 }
 

@@ -23,16 +23,17 @@ with open(OUT, "w", encoding="utf-8") as f:
     f.write("\n")
 print(len(texts), "cases,", os.path.getsize(OUT), "bytes")
 
-# The hand-checked documents with the drafts a perfect model would give (gold spans merged
-# and cut the product's way), for the test that scores the shipped model through the
-# product's code.
+# The hand-checked documents (office text and out-of-domain text) with the drafts a perfect
+# model would give (gold spans merged and cut the product's way), for the test that scores
+# the shipped model through the product's code.
 CODES = {"PER": "KISI", "ORG": "KURUM", "LOC": "LOKASYON"}
-real = []
-for name, text, ents in docs:
-    gold = sorted({(text[s:e], CODES[t]) for s, e, t in metrics.gold_entities(text, ents)})
-    real.append({"name": name, "text": text, "drafts": [list(g) for g in gold]})
-OUT2 = os.path.join(HERE, "..", "..", "tests", "detect", "shipped_model_realistic.json")
-with open(OUT2, "w", encoding="utf-8") as f:
-    json.dump(real, f, ensure_ascii=False, indent=0)
-    f.write("\n")
-print(len(real), "documents,", os.path.getsize(OUT2), "bytes")
+for src, dst in (("realistic.txt", "shipped_model_realistic.json"), ("outofdomain.txt", "shipped_model_outofdomain.json")):
+    out = []
+    for name, text, ents in evaluate.parse_realistic(os.path.join(HERE, "eval", src)):
+        gold = sorted({(text[s:e], CODES[t]) for s, e, t in metrics.gold_entities(text, ents)})
+        out.append({"name": name, "text": text, "drafts": [list(g) for g in gold]})
+    path = os.path.join(HERE, "..", "..", "tests", "detect", dst)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(out, f, ensure_ascii=False, indent=0)
+        f.write("\n")
+    print(len(out), "documents,", os.path.getsize(path), "bytes")

@@ -124,6 +124,7 @@ def main():
     a = ap.parse_args()
     if not a.window:
         sys.exit("train: only the window trainer (--window) is kept: the export reads chunks as windows")
+    a.parent = os.getpid()
     if a.procs > 1:
         mp.spawn(run, args=(a,), nprocs=a.procs, join=True)
     else:
@@ -168,6 +169,8 @@ def run(rank, a):
     seen0 = seen
     last_log = start
     while step < a.steps:
+        if a.procs > 1 and os.getppid() != a.parent:
+            sys.exit("train: the parent process is gone; stopping (resume with --resume)")
         frac = step / a.steps
         lr = a.lr * min(1.0, (step + 1) / a.warmup) * max(0.02, 1 - frac)
         for g in opt.param_groups:
