@@ -27,6 +27,9 @@ WORK = os.path.join(HERE, "work")
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 
 
+KEEP = "<!-- evaluate.py keeps what follows -->"
+
+
 def parse_realistic(path):
     docs = []
     name, lines = None, []
@@ -205,8 +208,14 @@ def main():
     if a.errors:
         print("\n".join(errs))
     if a.out:
+        # What follows the marker line (comparisons, notes written by hand) is kept.
+        kept = ""
+        if os.path.exists(a.out):
+            old = open(a.out, encoding="utf-8").read()
+            if KEEP in old:
+                kept = "\n" + old[old.index(KEEP):]
         with open(a.out, "w", encoding="utf-8") as f:
-            f.write(out)
+            f.write(out + kept)
 
 
 if __name__ == "__main__":

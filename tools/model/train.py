@@ -119,7 +119,8 @@ def main():
     ap.add_argument("--resume", action="store_true", help="continue from --state")
     ap.add_argument("--window", action="store_true", help="train on windows, as the export reads chunks")
     ap.add_argument("--init", help="checkpoint to start from (same shape)")
-    ap.add_argument("--eval-every", type=int, default=500, help="steps between held-out scores and checkpoints")
+    ap.add_argument("--eval-every", type=int, default=500, help="steps between held-out scores")
+    ap.add_argument("--save-every", type=int, default=200, help="steps between checkpoints")
     ap.add_argument("--port", type=int, default=29517)
     a = ap.parse_args()
     if not a.window:
@@ -142,6 +143,11 @@ def run(rank, a):
                                encoding="utf-8"))["model"]["vocab"])
     sent, docs = load("train_sent", rank, a.procs), load("train_doc", rank, a.procs)
     held = load("heldout_doc") if lead else None
+    try:  # give the parser's garbage back: six processes share a machine's memory
+        import ctypes
+        ctypes.CDLL("libc.so.6").malloc_trim(0)
+    except OSError:
+        pass
     if lead:
         print("data: %d sentences, %d documents, %d held-out documents, vocab %d; %d processes x %d threads, "
               "%d windows a step each; torch %s" % (len(sent), len(docs), len(held), vocab, a.procs, a.threads,
@@ -190,7 +196,7 @@ def run(rank, a):
             print("step %d/%d  %.1f min  lr %.2e  loss %.4f  tokens %d  (%.0f tokens/s)"
                   % (step, a.steps, (now - start) / 60, lr, loss.item(), seen, (seen - seen0) / (now - start)), flush=True)
             last_log = now
-        if step % a.eval_every == 0 or step == a.steps:
+        if step % a.save_every == 0 or step % a.eval_every == 0 or step == a.steps:
             if lead:
                 st = {"state": model.state_dict(), "opt": opt.state_dict(), "step": step, "seen": seen,
                       "torch_rng": torch.get_rng_state()}
@@ -207,9 +213,10 @@ def run(rank, a):
                 torch.save(st, a.state + ".tmp")
                 os.replace(a.state + ".tmp", a.state)
                 torch.save({"cfg": model.cfg, "state": model.state_dict()}, a.out)
-                sc = evaluate(Windowed(model), held, 100)
-                print("step %d held-out (100 docs) F1: " % step + "  ".join("%s %.3f" % (r[0], r[3]) for r in sc.table()),
-                      flush=True)
+                if step % a.eval_every == 0:
+                    sc = evaluate(Windowed(model), held, 100)
+                    print("step %d held-out (100 docs) F1: " % step
+                          + "  ".join("%s %.3f" % (r[0], r[3]) for r in sc.table()), flush=True)
             if a.procs > 1:
                 dist.barrier()
     if lead:
