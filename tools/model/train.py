@@ -103,7 +103,7 @@ def evaluate(model, rows, limit=None):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--steps", type=int, default=4500, help="optimiser steps (the budget)")
+    ap.add_argument("--steps", type=int, default=2500, help="optimiser steps (the budget)")
     ap.add_argument("--sentence-share", type=float, default=0.25, help="share of the steps on sentences only")
     ap.add_argument("--procs", type=int, default=1, help="data-parallel processes")
     ap.add_argument("--threads", type=int, default=2, help="threads of each process")
