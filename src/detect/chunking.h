@@ -14,9 +14,12 @@
 #include "core/draft_entity.h"
 #include "detect/label_table.h"
 #include "detect/onnx_runtime.h"
-#include "detect/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 namespace korvelin::detect {
+
+using tokenizer::Encoding;
+using tokenizer::Tokenizer;
 
 // Paragraphs are joined into one chunk while the chunk plus the next
 // paragraph stays below this many code points.

@@ -24,13 +24,13 @@ std::string read_file(const std::filesystem::path& path) {
   }
 }
 
-Tokenizer read_tokenizer(const std::filesystem::path& path) {
+tokenizer::Tokenizer read_tokenizer(const std::filesystem::path& path) {
   std::optional<std::string> bytes = platform::read_file_if_exists(path);
   if (!bytes)
     throw Error(ErrorKind::tokenizer,
                 "cannot open the tokenizer definition " + platform::utf8_of(path));
   try {
-    return Tokenizer::from_json(*bytes);
+    return tokenizer::Tokenizer::from_json(*bytes);
   } catch (const Error&) {
     // The tokenizer's failure, under the file it was reading.
     std::throw_with_nested(Error(ErrorKind::tokenizer, platform::utf8_of(path)));

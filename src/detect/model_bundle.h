@@ -6,7 +6,7 @@
 #include "core/error.h"
 #include "detect/label_table.h"
 #include "detect/onnx_runtime.h"
-#include "detect/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 namespace korvelin::detect {
 
@@ -14,7 +14,7 @@ namespace korvelin::detect {
 inline constexpr const char* kModelFolderName = "benim_modelim";
 
 struct ModelBundle {
-  Tokenizer tokenizer;
+  tokenizer::Tokenizer tokenizer;
   InferenceSession session;
   // The `id2label` member of config.json (an empty table when absent).
   LabelTable id2label;

@@ -18,8 +18,8 @@
 
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
-#include "detect/tokenizer.h"
 #include "text/utf8.h"
+#include "tokenizer/tokenizer.h"
 
 namespace korvelin {
 

@@ -4,7 +4,7 @@
 // differ from current ICU in places (unassigned code points are not removed
 // by clean_text; spacing marks count as non-spacing marks), so our tokenizer
 // uses these tables where the reference's answer is not the Unicode one.
-//   NODE_PATH=<cache>/node_modules node char-tables.js --cpp > src/detect/tokenizer_char_tables.h
+//   NODE_PATH=<cache>/node_modules node char-tables.js --cpp > src/tokenizer/char_tables.h
 //   NODE_PATH=<cache>/node_modules node char-tables.js > tables.json   (diagnostic)
 'use strict';
 const t = require('tokenizers');
@@ -146,7 +146,7 @@ if (process.argv[2] === '--cpp') {
     '// clang-format off',
     '#include <cstdint>',
     '',
-    'namespace korvelin::detect::tok::tables {',
+    'namespace korvelin::tokenizer::detail::tables {',
     '',
     'struct Range {',
     '  char32_t lo;',
@@ -175,7 +175,7 @@ if (process.argv[2] === '--cpp') {
     '// Lowercase: every character that changes, with its (up to three) results.',
     'inline constexpr Lower kLowercase[] = {', ...lowerLines, '};',
     '',
-    '}  // namespace korvelin::detect::tok::tables',
+    '}  // namespace korvelin::tokenizer::detail::tables',
     '',
   ];
   process.stdout.write(out.join('\n'));

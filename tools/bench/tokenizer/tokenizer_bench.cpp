@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "detect/tokenizer.h"
 #include "text/utf8.h"
+#include "tokenizer/tokenizer.h"
 
 namespace {
 
-using korvelin::detect::Tokenizer;
+using korvelin::tokenizer::Tokenizer;
 
 // Whole lines, fewer than 1500 code points a chunk: the mask command's cut.
 std::vector<std::u32string> chunks() {

@@ -5,7 +5,7 @@
 // clang-format off
 #include <cstdint>
 
-namespace korvelin::detect::tok::tables {
+namespace korvelin::tokenizer::detail::tables {
 
 struct Range {
   char32_t lo;
@@ -1911,4 +1911,4 @@ inline constexpr Lower kLowercase[] = {
     {0x1E921, {0x1E943, 0, 0}},
 };
 
-}  // namespace korvelin::detect::tok::tables
+}  // namespace korvelin::tokenizer::detail::tables

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "core/error.h"
-#include "detect/tokenizer.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
+#include "tokenizer/tokenizer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using korvelin::detect::Encoding;
-using korvelin::detect::Tokenizer;
+using korvelin::tokenizer::Encoding;
+using korvelin::tokenizer::Tokenizer;
 using nlohmann::json;
 
 // A small deterministic generator, so that the texts are the same on every

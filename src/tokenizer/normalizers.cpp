@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "detect/tokenizer_internal.h"
+#include "tokenizer/normalized_string.h"
 
-namespace korvelin::detect::tok {
+namespace korvelin::tokenizer::detail {
 
 std::string json_type(const json& j) {
   if (!j.is_object())
@@ -764,4 +764,4 @@ std::unique_ptr<PreTokenizer> make_pre_tokenizer(const json& j) {
   fail("unsupported pre-tokenizer \"" + type + "\"");
 }
 
-}  // namespace korvelin::detect::tok
+}  // namespace korvelin::tokenizer::detail

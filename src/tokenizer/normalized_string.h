@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace korvelin::detect::tok {
+namespace korvelin::tokenizer::detail {
 
 using json = nlohmann::json;
 
@@ -227,4 +227,4 @@ void char_spans(const std::u32string& text, Pred pred, std::vector<Span>& spans)
 
 std::string json_type(const json& j);
 
-}  // namespace korvelin::detect::tok
+}  // namespace korvelin::tokenizer::detail

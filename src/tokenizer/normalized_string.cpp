@@ -8,10 +8,10 @@
 #include <iterator>
 
 #include "core/error.h"
-#include "detect/tokenizer_char_tables.h"
-#include "detect/tokenizer_internal.h"
+#include "tokenizer/char_tables.h"
+#include "tokenizer/normalized_string.h"
 
-namespace korvelin::detect::tok {
+namespace korvelin::tokenizer::detail {
 
 [[noreturn]] void fail(const std::string& message) {
   throw korvelin::Error(ErrorKind::tokenizer, message);
@@ -491,4 +491,4 @@ void apply_prepend(NString& s, std::u32string_view prefix) {
   s.align.insert(s.align.begin(), prefix.size(), a);
 }
 
-}  // namespace korvelin::detect::tok
+}  // namespace korvelin::tokenizer::detail

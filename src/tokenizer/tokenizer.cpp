@@ -1,17 +1,17 @@
 // The tokenizer: added tokens, then normalizer -> pre-tokenizer -> model ->
 // post-processor, with every span mapped back to the text as passed in.
-#include "detect/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "core/error.h"
-#include "detect/tokenizer_internal.h"
+#include "tokenizer/normalized_string.h"
 
-namespace korvelin::detect {
+namespace korvelin::tokenizer {
 
-using tok::json;
+using detail::json;
 
 namespace {
 
@@ -81,9 +81,9 @@ class Matcher {
 std::u32string text_of(const json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_string()) {
-    tok::fail(std::string("added token: \"") + key + "\" is missing or not a string");
+    detail::fail(std::string("added token: \"") + key + "\" is missing or not a string");
   }
-  return tok::utf8_to_u32(it->get<std::string>());
+  return detail::utf8_to_u32(it->get<std::string>());
 }
 
 bool flag(const json& j, const char* key, bool fallback) {
@@ -91,17 +91,17 @@ bool flag(const json& j, const char* key, bool fallback) {
   if (it == j.end() || it->is_null())
     return fallback;
   if (!it->is_boolean())
-    tok::fail(std::string("added token: \"") + key + "\" is not a boolean");
+    detail::fail(std::string("added token: \"") + key + "\" is not a boolean");
   return it->get<bool>();
 }
 
 }  // namespace
 
 struct Tokenizer::Impl {
-  std::unique_ptr<tok::Normalizer> normalizer;
-  std::unique_ptr<tok::PreTokenizer> pre_tokenizer;
-  std::unique_ptr<tok::Model> model;
-  std::unique_ptr<tok::PostProcessor> post_processor;
+  std::unique_ptr<detail::Normalizer> normalizer;
+  std::unique_ptr<detail::PreTokenizer> pre_tokenizer;
+  std::unique_ptr<detail::Model> model;
+  std::unique_ptr<detail::PostProcessor> post_processor;
   bool needs_token_text = false;
 
   // The added vocabulary, kept as the reference keeps it.
@@ -165,7 +165,7 @@ struct Tokenizer::Impl {
         raw_matcher.add(t.content, *id);
         return;
       }
-      tok::NString s = tok::NString::from_original(t.content);
+      detail::NString s = detail::NString::from_original(t.content);
       if (normalizer)
         normalizer->normalize(s);
       normalized_matcher.add(s.text, *id);
@@ -178,18 +178,19 @@ struct Tokenizer::Impl {
 
   // Cuts s at the added tokens the matcher finds; pieces for the tokens carry
   // their id already.
-  void split_added(tok::NString&& s, const Matcher& matcher, std::vector<tok::Piece>& out) const {
+  void split_added(detail::NString&& s, const Matcher& matcher,
+                   std::vector<detail::Piece>& out) const {
     if (s.empty())
       return;
     auto slice = [&](std::size_t b, std::size_t e) {
-      tok::NString piece = (b == 0 && e == s.size()) ? s : s.slice(b, e);
+      detail::NString piece = (b == 0 && e == s.size()) ? s : s.slice(b, e);
       piece.orig_start = s.align[b].start;
       return piece;
     };
     if (matcher.empty()) {
-      tok::NString whole = std::move(s);
+      detail::NString whole = std::move(s);
       whole.orig_start = whole.align[0].start;
-      out.push_back(tok::Piece{std::move(whole), false, {}, false});
+      out.push_back(detail::Piece{std::move(whole), false, {}, false});
       return;
     }
     const std::u32string& text = s.text;
@@ -209,45 +210,45 @@ struct Tokenizer::Impl {
       pos = stop;
       const AddedToken& token = added_by_id.at(id);
       if (token.single_word) {
-        bool start_space = start == 0 || !tok::is_regex_word(text[start - 1]);
-        bool stop_space = stop == n || !tok::is_regex_word(text[stop]);
+        bool start_space = start == 0 || !detail::is_regex_word(text[start - 1]);
+        bool stop_space = stop == n || !detail::is_regex_word(text[stop]);
         if (!start_space || !stop_space)
           continue;
       }
       if (token.lstrip) {
         std::size_t new_start = start;
-        while (new_start > 0 && tok::is_whitespace(text[new_start - 1]))
+        while (new_start > 0 && detail::is_whitespace(text[new_start - 1]))
           --new_start;
         start = std::max(new_start, start_offset);
       }
       if (token.rstrip) {
-        while (stop < n && tok::is_whitespace(text[stop]))
+        while (stop < n && detail::is_whitespace(text[stop]))
           ++stop;
       }
       if (start_offset < start) {
-        out.push_back(tok::Piece{slice(start_offset, start), false, {}, false});
+        out.push_back(detail::Piece{slice(start_offset, start), false, {}, false});
       }
-      tok::Piece p{slice(start, stop), true, {}, true};
+      detail::Piece p{slice(start, stop), true, {}, true};
       p.tokens.push_back({id, 0, static_cast<std::uint32_t>(stop - start)});
       out.push_back(std::move(p));
       start_offset = stop;
     }
     if (out.size() == first_out) {
-      tok::NString whole = std::move(s);
+      detail::NString whole = std::move(s);
       whole.orig_start = whole.align[0].start;
-      out.push_back(tok::Piece{std::move(whole), false, {}, false});
+      out.push_back(detail::Piece{std::move(whole), false, {}, false});
       return;
     }
     if (start_offset != n)
-      out.push_back(tok::Piece{slice(start_offset, n), false, {}, false});
+      out.push_back(detail::Piece{slice(start_offset, n), false, {}, false});
   }
 
   Encoding encode(std::u32string_view text, bool add_special_tokens) const {
-    std::vector<tok::Piece> pieces;
+    std::vector<detail::Piece> pieces;
     {
-      std::vector<tok::Piece> first;
-      split_added(tok::NString::from_original(text), raw_matcher, first);
-      for (tok::Piece& p : first) {
+      std::vector<detail::Piece> first;
+      split_added(detail::NString::from_original(text), raw_matcher, first);
+      for (detail::Piece& p : first) {
         if (p.has_tokens) {
           pieces.push_back(std::move(p));
           continue;
@@ -259,15 +260,15 @@ struct Tokenizer::Impl {
     }
     if (pre_tokenizer)
       pre_tokenizer->pre_tokenize(pieces);
-    std::vector<tok::EncodedToken> tokens;
+    std::vector<detail::EncodedToken> tokens;
     tokens.reserve(text.size() / 3 + 4);
-    for (tok::Piece& p : pieces) {
+    for (detail::Piece& p : pieces) {
       if (!p.has_tokens) {
         p.tokens.clear();
         model->tokenize(p.s.text, p.tokens);
       }
-      for (const tok::Token& t : p.tokens) {
-        tok::EncodedToken e{t.id, 0, 0, 0, false, 0, 0};
+      for (const detail::Token& t : p.tokens) {
+        detail::EncodedToken e{t.id, 0, 0, 0, false, 0, 0};
         if (t.start < t.end) {
           e.start = p.s.align[t.start].start;
           e.end = p.s.align[t.end - 1].end;
@@ -295,14 +296,15 @@ struct Tokenizer::Impl {
     return out;
   }
 
-  void count_whitespace(const tok::Piece& p, const tok::Token& t, tok::EncodedToken& e) const {
+  void count_whitespace(const detail::Piece& p, const detail::Token& t,
+                        detail::EncodedToken& e) const {
     std::u32string_view value;
     if (p.added || model->token_text_is_covered_text()) {
       value = std::u32string_view(p.s.text).substr(t.start, t.end - t.start);
     } else {
       value = model->id_to_token(t.id);
     }
-    auto blank = [](char32_t c) { return c == 0x120 || tok::is_whitespace(c); };
+    auto blank = [](char32_t c) { return c == 0x120 || detail::is_whitespace(c); };
     std::uint32_t lead = 0;
     while (lead < value.size() && blank(value[lead]))
       ++lead;
@@ -342,33 +344,33 @@ Tokenizer Tokenizer::from_json(std::string_view json_text) {
   try {
     j = json::parse(json_text.begin(), json_text.end());
   } catch (const json::exception& e) {
-    tok::fail(std::string("the tokenizer definition is not valid JSON: ") + e.what());
+    detail::fail(std::string("the tokenizer definition is not valid JSON: ") + e.what());
   }
   if (!j.is_object())
-    tok::fail("the tokenizer definition is not a JSON object");
+    detail::fail("the tokenizer definition is not a JSON object");
   try {
     auto impl = std::make_unique<Impl>();
     auto model = j.find("model");
     if (model == j.end())
-      tok::fail("the tokenizer definition has no model");
-    impl->model = tok::make_model(*model);
+      detail::fail("the tokenizer definition has no model");
+    impl->model = detail::make_model(*model);
     if (auto n = j.find("normalizer"); n != j.end())
-      impl->normalizer = tok::make_normalizer(*n);
+      impl->normalizer = detail::make_normalizer(*n);
     if (auto p = j.find("pre_tokenizer"); p != j.end()) {
-      impl->pre_tokenizer = tok::make_pre_tokenizer(*p);
+      impl->pre_tokenizer = detail::make_pre_tokenizer(*p);
     }
     if (auto p = j.find("post_processor"); p != j.end()) {
-      impl->post_processor = tok::make_post_processor(*p);
+      impl->post_processor = detail::make_post_processor(*p);
     }
-    impl->needs_token_text = tok::post_processor_needs_token_text(impl->post_processor.get());
+    impl->needs_token_text = detail::post_processor_needs_token_text(impl->post_processor.get());
     // Padding and truncation are switched off whatever the file says; the
     // decoder plays no part in encoding.
     if (auto a = j.find("added_tokens"); a != j.end() && !a->is_null()) {
       if (!a->is_array())
-        tok::fail("\"added_tokens\" is not a list");
+        detail::fail("\"added_tokens\" is not a list");
       for (const json& t : *a) {
         if (!t.is_object())
-          tok::fail("an added token is not a JSON object");
+          detail::fail("an added token is not a JSON object");
         AddedToken token;
         token.content = text_of(t, "content");
         token.special = flag(t, "special", false);
@@ -382,7 +384,7 @@ Tokenizer Tokenizer::from_json(std::string_view json_text) {
     impl->build_matchers();
     return Tokenizer(std::move(impl));
   } catch (const json::exception& e) {
-    tok::fail(std::string("malformed tokenizer definition: ") + e.what());
+    detail::fail(std::string("malformed tokenizer definition: ") + e.what());
   }
 }
 
@@ -394,4 +396,4 @@ std::optional<std::int64_t> Tokenizer::token_to_id(std::u32string_view token) co
   return impl_->token_to_id(std::u32string(token));
 }
 
-}  // namespace korvelin::detect
+}  // namespace korvelin::tokenizer

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvelin::detect {
+namespace korvelin::tokenizer {
 
 struct Encoding {
   std::vector<std::int64_t> ids;
@@ -48,4 +48,4 @@ class Tokenizer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace korvelin::detect
+}  // namespace korvelin::tokenizer

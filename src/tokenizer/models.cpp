@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "detect/tokenizer_internal.h"
+#include "tokenizer/normalized_string.h"
 
-namespace korvelin::detect::tok {
+namespace korvelin::tokenizer::detail {
 
 namespace {
 
@@ -602,4 +602,4 @@ bool post_processor_needs_token_text(const PostProcessor* p) {
   return r != nullptr && r->needs_token_text();
 }
 
-}  // namespace korvelin::detect::tok
+}  // namespace korvelin::tokenizer::detail

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/error.h"
-#include "detect/tokenizer.h"
+#include "tokenizer/tokenizer.h"
 
 namespace {
 
-using korvelin::detect::Encoding;
-using korvelin::detect::Tokenizer;
+using korvelin::tokenizer::Encoding;
+using korvelin::tokenizer::Tokenizer;
 using Offsets = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // A tiny BERT-style definition; `extra` is spliced into the top-level object.
