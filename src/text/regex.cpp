@@ -114,17 +114,26 @@ struct Regex::Impl {
 };
 
 Regex::Regex(std::u32string_view pattern, RegexFlags flags) : impl_(std::make_unique<Impl>()) {
-  const std::u32string translated = translate_pattern(pattern, flags);
-  int error = 0;
-  PCRE2_SIZE offset = 0;
   // Invalid code points in a subject never match anything, and subjects are not re-validated
   // on every call (which would cost a pass over the whole text per match).
-  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                              PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT, &error,
-                              &offset, nullptr);
+  std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
+  const bool raw = flags.syntax == RegexSyntax::Pcre2;
+  if (raw) {
+    options |= PCRE2_UCP;
+    if (flags.ignore_case)
+      options |= PCRE2_CASELESS;
+    if (flags.dot_all)
+      options |= PCRE2_DOTALL;
+  }
+  const std::u32string source = raw ? std::u32string(pattern) : translate_pattern(pattern, flags);
+  const char* where = raw ? "offset" : "translated offset";
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.c_str()), source.size(), options,
+                              &error, &offset, nullptr);
   if (impl_->code == nullptr) {
-    throw Error(ErrorKind::regex, "cannot compile pattern: " + pcre2_message(error) +
-                                      " (translated offset " + std::to_string(offset) + ")");
+    throw Error(ErrorKind::regex, "cannot compile pattern: " + pcre2_message(error) + " (" +
+                                      where + " " + std::to_string(offset) + ")");
   }
   // Without JIT (an unsupported CPU) the interpreter gives the same results, only slower.
   (void)pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE);

@@ -15,9 +15,20 @@
 
 namespace korvelin::text {
 
+enum class RegexSyntax {
+  // The system's dialect and rules, as above.
+  Python,
+  // PCRE2's own syntax, taken as written, with Unicode classes (\d, \w, \s
+  // and \b by Unicode properties). For patterns that other programs wrote
+  // for an engine of that family (tokenizer definitions); none of the
+  // system's own rules apply.
+  Pcre2,
+};
+
 struct RegexFlags {
   bool ignore_case = false;
   bool dot_all = false;
+  RegexSyntax syntax = RegexSyntax::Python;
 };
 
 struct Match {
@@ -29,6 +40,7 @@ struct Match {
 class Regex {
  public:
   // Throws korvelin::Error{"RegexError", ...} for a pattern it cannot translate or compile.
+  // Every search below throws it too when matching fails (rather than report no match).
   explicit Regex(std::u32string_view pattern, RegexFlags flags = {});
   ~Regex();
   Regex(Regex&&) noexcept;

@@ -1,10 +1,15 @@
-// Models (WordPiece, Unigram) and post-processors, each built from its JSON.
+// Models (WordPiece, Unigram), each built from its JSON object.
+#include "tokenizer/models.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
-#include "tokenizer/normalized_string.h"
+#include "text/utf8.h"
 
 namespace korvelin::tokenizer::detail {
 
@@ -24,12 +29,6 @@ struct U32Hash {
 };
 using VocabMap = std::unordered_map<std::u32string, std::int64_t, U32Hash, std::equal_to<>>;
 
-std::int64_t get_id(const json& j, std::string_view what) {
-  if (!j.is_number_integer())
-    fail(std::string(what) + " is not an integer id");
-  return j.get<std::int64_t>();
-}
-
 // ------------------------------------------------------------- WordPiece
 
 class WordPiece final : public Model {
@@ -40,9 +39,10 @@ class WordPiece final : public Model {
       fail("WordPiece model: \"vocab\" is missing");
     auto unk = j.find("unk_token");
     unk_token_ =
-        utf8_to_u32(unk != j.end() && unk->is_string() ? unk->get<std::string>() : "[UNK]");
+        text::decode_utf8(unk != j.end() && unk->is_string() ? unk->get<std::string>() : "[UNK]");
     auto pre = j.find("continuing_subword_prefix");
-    prefix_ = utf8_to_u32(pre != j.end() && pre->is_string() ? pre->get<std::string>() : "##");
+    prefix_ =
+        text::decode_utf8(pre != j.end() && pre->is_string() ? pre->get<std::string>() : "##");
     auto mx = j.find("max_input_chars_per_word");
     max_chars_ = (mx != j.end() && mx->is_number_unsigned()) ? mx->get<std::size_t>() : 100;
     // The table by id below is as long as the largest id: an id beyond the
@@ -50,7 +50,7 @@ class WordPiece final : public Model {
     // gigabytes long.
     const auto size = static_cast<std::int64_t>(v->size());
     for (auto it = v->begin(); it != v->end(); ++it) {
-      std::u32string key = utf8_to_u32(it.key());
+      std::u32string key = text::decode_utf8(it.key());
       std::int64_t id = get_id(it.value(), "WordPiece vocabulary entry");
       if (id < 0 || id >= size)
         fail("WordPiece model: the id " + std::to_string(id) +
@@ -279,7 +279,7 @@ class Unigram final : public Model {
       if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_number()) {
         fail("Unigram model: a vocabulary entry is not [piece, score]");
       }
-      std::u32string piece = utf8_to_u32(e[0].get<std::string>());
+      std::u32string piece = text::decode_utf8(e[0].get<std::string>());
       double score = reference_score(e[1].get<double>());
       auto id = static_cast<std::int64_t>(pieces_.size());
       // A piece listed twice answers with its last id, as in the reference.
@@ -399,7 +399,7 @@ class Unigram final : public Model {
  private:
   bool push_bytes(std::u32string_view piece, std::uint32_t s, std::uint32_t e,
                   std::vector<Token>& out) const {
-    std::string bytes = u32_to_utf8(piece);
+    std::string bytes = text::encode_utf8(piece);
     std::vector<Token> tokens;
     for (unsigned char b : bytes) {
       static const char* hex = "0123456789ABCDEF";
@@ -425,154 +425,6 @@ class Unigram final : public Model {
   double min_score_ = 0;
 };
 
-// ---------------------------------------------------------- processors
-
-std::pair<std::u32string, std::int64_t> token_pair(const json& j, const char* key,
-                                                   std::string_view component) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_string()) {
-    fail(std::string(component) + ": \"" + key + "\" is not [token, id]");
-  }
-  return {utf8_to_u32((*it)[0].get<std::string>()), get_id((*it)[1], component)};
-}
-
-EncodedToken special_token(std::int64_t id, std::int64_t type_id) {
-  return {id, type_id, 0, 0, true, 0, 0};
-}
-
-class BertProcessing final : public PostProcessor {
- public:
-  explicit BertProcessing(const json& j)
-      : sep_(token_pair(j, "sep", "BertProcessing").second),
-        cls_(token_pair(j, "cls", "BertProcessing").second) {}
-  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
-                                    bool add_special_tokens) const override {
-    if (!add_special_tokens)
-      return tokens;
-    tokens.insert(tokens.begin(), special_token(cls_, 0));
-    tokens.push_back(special_token(sep_, 0));
-    return tokens;
-  }
-
- private:
-  std::int64_t sep_;
-  std::int64_t cls_;
-};
-
-class RobertaProcessing final : public PostProcessor {
- public:
-  explicit RobertaProcessing(const json& j)
-      : sep_(token_pair(j, "sep", "RobertaProcessing").second),
-        cls_(token_pair(j, "cls", "RobertaProcessing").second),
-        trim_offsets_(j.value("trim_offsets", true)),
-        add_prefix_space_(j.value("add_prefix_space", true)) {}
-
-  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
-                                    bool add_special_tokens) const override {
-    if (trim_offsets_) {
-      for (std::size_t i = 0; i < tokens.size(); ++i) {
-        EncodedToken& t = tokens[i];
-        std::size_t lead = t.lead_ws;
-        const std::size_t trail = t.trail_ws;
-        if (lead == 0 && trail == 0)
-          continue;
-        if (lead > 0) {
-          const bool is_first = i == 0 || t.start == 0;
-          if (is_first && add_prefix_space_ && lead == 1)
-            lead = 0;
-          t.start = std::min(t.start + lead, t.end);
-        }
-        if (trail > 0 && t.end >= trail)
-          t.end = std::max(t.end - trail, t.start);
-      }
-    }
-    if (!add_special_tokens)
-      return tokens;
-    tokens.insert(tokens.begin(), special_token(cls_, 0));
-    tokens.push_back(special_token(sep_, 0));
-    return tokens;
-  }
-  bool needs_token_text() const { return trim_offsets_; }
-
- private:
-  std::int64_t sep_;
-  std::int64_t cls_;
-  bool trim_offsets_;
-  bool add_prefix_space_;
-};
-
-class TemplateProcessing final : public PostProcessor {
- public:
-  explicit TemplateProcessing(const json& j) {
-    auto specials = j.find("special_tokens");
-    std::unordered_map<std::string, std::vector<std::int64_t>> ids;
-    if (specials != j.end() && specials->is_object()) {
-      for (auto it = specials->begin(); it != specials->end(); ++it) {
-        auto list = it.value().find("ids");
-        if (list == it.value().end() || !list->is_array()) {
-          fail("TemplateProcessing: special token \"" + it.key() + "\" has no ids");
-        }
-        std::vector<std::int64_t> v;
-        for (const json& id : *list)
-          v.push_back(get_id(id, "TemplateProcessing"));
-        ids[it.key()] = std::move(v);
-      }
-    }
-    auto single = j.find("single");
-    if (single == j.end() || !single->is_array())
-      fail("TemplateProcessing: \"single\" is missing");
-    for (const json& piece : *single) {
-      Item item;
-      if (piece.contains("SpecialToken")) {
-        const json& sp = piece["SpecialToken"];
-        const std::string name = sp.value("id", "");
-        auto found = ids.find(name);
-        if (found == ids.end()) {
-          fail("TemplateProcessing: missing special token \"" + name + "\"");
-        }
-        item.ids = found->second;
-        item.type_id = sp.value("type_id", 0);
-      } else if (piece.contains("Sequence")) {
-        const json& sq = piece["Sequence"];
-        if (sq.value("id", "A") != "A") {
-          fail("TemplateProcessing: the single template refers to the second sequence");
-        }
-        item.sequence = true;
-        item.type_id = sq.value("type_id", 0);
-      } else {
-        fail("TemplateProcessing: unknown template piece");
-      }
-      items_.push_back(std::move(item));
-    }
-  }
-
-  std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
-                                    bool add_special_tokens) const override {
-    std::vector<EncodedToken> out;
-    out.reserve(tokens.size() + 4);
-    for (const Item& item : items_) {
-      if (item.sequence) {
-        for (EncodedToken t : tokens) {
-          t.type_id = item.type_id;
-          out.push_back(t);
-        }
-      } else if (add_special_tokens) {
-        for (std::int64_t id : item.ids)
-          out.push_back(special_token(id, item.type_id));
-      }
-    }
-    return out;
-  }
-
- private:
-  struct Item {
-    bool sequence = false;
-    std::int64_t type_id = 0;
-    std::vector<std::int64_t> ids;
-  };
-  std::vector<Item> items_;
-};
-
 }  // namespace
 
 std::unique_ptr<Model> make_model(const json& j) {
@@ -582,24 +434,6 @@ std::unique_ptr<Model> make_model(const json& j) {
   if (type == "Unigram")
     return std::make_unique<Unigram>(j);
   fail("unsupported model \"" + type + "\"");
-}
-
-std::unique_ptr<PostProcessor> make_post_processor(const json& j) {
-  if (j.is_null())
-    return nullptr;
-  const std::string type = json_type(j);
-  if (type == "BertProcessing")
-    return std::make_unique<BertProcessing>(j);
-  if (type == "RobertaProcessing")
-    return std::make_unique<RobertaProcessing>(j);
-  if (type == "TemplateProcessing")
-    return std::make_unique<TemplateProcessing>(j);
-  fail("unsupported post-processor \"" + type + "\"");
-}
-
-bool post_processor_needs_token_text(const PostProcessor* p) {
-  auto* r = dynamic_cast<const RobertaProcessing*>(p);
-  return r != nullptr && r->needs_token_text();
 }
 
 }  // namespace korvelin::tokenizer::detail

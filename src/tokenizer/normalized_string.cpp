@@ -1,140 +1,18 @@
-// Character classes and the rewriting of normalised text with its spans.
+// The normalised text: rewriting it with its spans (Unicode normal forms,
+// lower case, filters, replacements) and splitting it at delimiters.
+#include "tokenizer/normalized_string.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
-#include "core/error.h"
-#include "tokenizer/char_tables.h"
-#include "tokenizer/normalized_string.h"
+#include "tokenizer/char_classes.h"
+#include "tokenizer/json_fields.h"
 
 namespace korvelin::tokenizer::detail {
-
-[[noreturn]] void fail(const std::string& message) {
-  throw korvelin::Error(ErrorKind::tokenizer, message);
-}
-
-// ---------------------------------------------------------------- Unicode
-
-namespace {
-
-template <std::size_t N>
-bool in_table(const tables::Range (&table)[N], char32_t c) {
-  const tables::Range* end = table + N;
-  const tables::Range* it =
-      std::upper_bound(table, end, c, [](char32_t x, const tables::Range& r) { return x < r.lo; });
-  return it != table && c <= (it - 1)->hi;
-}
-
-}  // namespace
-
-bool is_whitespace(char32_t c) {
-  if (c < 0x80)
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
-}
-
-bool is_other(char32_t c) {
-  if (c < 0x80)
-    return c < 0x20 || c == 0x7F;
-  return in_table(tables::kControl, c);
-}
-
-bool is_punctuation(char32_t c) {
-  if (c < 0x80)
-    return is_ascii_punctuation(c);
-  return in_table(tables::kPunctuation, c);
-}
-
-bool is_ascii_punctuation(char32_t c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
-}
-
-bool is_mark_nonspacing(char32_t c) {
-  if (c < 0x300)
-    return false;
-  return in_table(tables::kMarkNonspacing, c);
-}
-
-bool is_bert_mark_nonspacing(char32_t c) {
-  if (c < 0x300)
-    return false;
-  return in_table(tables::kBertMarkNonspacing, c);
-}
-
-bool is_numeric(char32_t c) {
-  if (c < 0x80)
-    return c >= '0' && c <= '9';
-  return in_table(tables::kNumeric, c);
-}
-
-bool is_regex_word(char32_t c) {
-  if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  }
-  return in_table(tables::kRegexWord, c);
-}
-
-int lowercase_char(char32_t c, char32_t out[3]) {
-  if (c < 0x80) {
-    out[0] = (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return 1;
-  }
-  // Full, context-free mappings: U+0130 gives two characters; final sigma
-  // and locale rules do not apply to a single character.
-  const auto* begin = std::begin(tables::kLowercase);
-  const auto* end = std::end(tables::kLowercase);
-  const auto* it = std::lower_bound(begin, end, c,
-                                    [](const tables::Lower& l, char32_t x) { return l.from < x; });
-  if (it == end || it->from != c) {
-    out[0] = c;
-    return 1;
-  }
-  int n = 0;
-  for (char32_t x : it->to) {
-    if (x == 0)
-      break;
-    out[n++] = x;
-  }
-  return n;
-}
-
-std::u32string utf8_to_u32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  std::int32_t i = 0;
-  const auto n = static_cast<std::int32_t>(s.size());
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(p, i, n, c);
-    if (c < 0)
-      fail("invalid UTF-8 in the tokenizer definition");
-    out.push_back(static_cast<char32_t>(c));
-  }
-  return out;
-}
-
-std::string u32_to_utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : s) {
-    std::uint8_t buf[4];
-    std::int32_t len = 0;
-    UBool err = false;
-    U8_APPEND(buf, len, 4, static_cast<UChar32>(c), err);
-    if (err)
-      fail("invalid code point");
-    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
-  }
-  return out;
-}
-
-// ------------------------------------------------------- normalised text
 
 NString NString::from_original(std::u32string_view original) {
   NString s;
@@ -227,8 +105,7 @@ std::uint8_t ccc(char32_t c) {
 void decompose_char(const icu::Normalizer2& n, char32_t c, bool compat, std::u32string& out) {
   // Characters the reference leaves alone (it knows no decomposition for
   // those added to Unicode after its tables) stay as they are.
-  if (c < (compat ? 0xA0u : 0xC0u) ||
-      !(compat ? in_table(tables::kHasNfkd, c) : in_table(tables::kHasNfd, c))) {
+  if (c < (compat ? 0xA0u : 0xC0u) || !(compat ? has_nfkd(c) : has_nfd(c))) {
     out.push_back(c);
     return;
   }
@@ -489,6 +366,72 @@ void apply_prepend(NString& s, std::u32string_view prefix) {
   Align a = s.align[0];
   s.text.insert(0, prefix);
   s.align.insert(s.align.begin(), prefix.size(), a);
+}
+
+void split_by_spans(const NString& s, std::vector<Span>& spans, SplitBehavior behavior,
+                    std::vector<Piece>& out) {
+  // Folds the delimiter spans the way the reference's NormalizedString::split
+  // does; the spans marked is_match afterwards are the ones to remove.
+  std::vector<Span> splits;
+  splits.reserve(spans.size());
+  switch (behavior) {
+    case SplitBehavior::Isolated:
+      for (const Span& sp : spans)
+        splits.push_back({sp.begin, sp.end, false});
+      break;
+    case SplitBehavior::Removed:
+      splits = spans;
+      break;
+    case SplitBehavior::Contiguous: {
+      bool previous = false;
+      for (const Span& sp : spans) {
+        if (sp.is_match == previous && !splits.empty()) {
+          splits.back().end = sp.end;
+        } else {
+          splits.push_back({sp.begin, sp.end, false});
+        }
+        previous = sp.is_match;
+      }
+      break;
+    }
+    case SplitBehavior::MergedWithPrevious: {
+      bool previous = false;
+      for (const Span& sp : spans) {
+        if (sp.is_match && !previous && !splits.empty()) {
+          splits.back().end = sp.end;
+        } else {
+          splits.push_back({sp.begin, sp.end, false});
+        }
+        previous = sp.is_match;
+      }
+      break;
+    }
+    case SplitBehavior::MergedWithNext: {
+      bool previous = false;
+      for (std::size_t i = spans.size(); i-- > 0;) {
+        const Span& sp = spans[i];
+        if (sp.is_match && !previous && !splits.empty()) {
+          splits.back().begin = sp.begin;
+        } else {
+          splits.push_back({sp.begin, sp.end, false});
+        }
+        previous = sp.is_match;
+      }
+      std::reverse(splits.begin(), splits.end());
+      break;
+    }
+  }
+  for (const Span& sp : splits) {
+    if (sp.is_match || sp.begin >= sp.end)
+      continue;
+    Piece p;
+    if (sp.begin == 0 && sp.end == s.size()) {
+      p.s = s;
+    } else {
+      p.s = s.slice(sp.begin, sp.end);
+    }
+    out.push_back(std::move(p));
+  }
 }
 
 }  // namespace korvelin::tokenizer::detail

@@ -1,56 +1,21 @@
 #pragma once
-// Building blocks of the tokenizer pipeline. Nothing here is used outside
-// src/detect/tokenizer*.cpp and the tokenizer tests.
+// The text being normalised and cut, as the reference library's
+// NormalizedString and pre-tokenized string hold it. Nothing here is used
+// outside src/tokenizer and its tests.
 //
-// The text being normalised is held as code points, each with the span of
-// original code points it came from. The rules that move these spans around
-// (which original character a new, merged or dropped character is charged
-// to) follow the Hugging Face tokenizers library exactly, because a model
+// The text is held as code points, each with the span of original code
+// points it came from. The rules that move these spans around (which
+// original character a new, merged or dropped character is charged to)
+// follow the Hugging Face tokenizers library exactly, because a model
 // trained with that library expects our spans and ids to be identical.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace korvelin::tokenizer::detail {
-
-using json = nlohmann::json;
-
-// ---------------------------------------------------------------- Unicode
-
-// Rust's char::is_whitespace (the White_Space property).
-bool is_whitespace(char32_t c);
-// What the BERT normalizer's clean_text removes: controls, formats and
-// private use, in the reference's (older) Unicode tables; unassigned code
-// points stay.
-bool is_other(char32_t c);
-// General category P* in the reference's tables.
-bool is_punctuation(char32_t c);
-bool is_ascii_punctuation(char32_t c);
-// What StripAccents removes (the reference counts spacing and enclosing
-// marks in) and what the BERT normalizer's strip_accents removes.
-bool is_mark_nonspacing(char32_t c);
-bool is_bert_mark_nonspacing(char32_t c);
-// Rust's char::is_numeric: Nd, Nl, No.
-bool is_numeric(char32_t c);
-// The regex class \w of the Rust regex crate (Unicode mode).
-bool is_regex_word(char32_t c);
-
-// Rust's char::to_lowercase: the full, context-free lower-case mapping.
-// Writes up to 3 code points into out and returns how many.
-int lowercase_char(char32_t c, char32_t out[3]);
-
-std::u32string utf8_to_u32(std::string_view s);
-std::string u32_to_utf8(std::u32string_view s);
-
-// ------------------------------------------------------- normalised text
 
 struct Align {
   std::uint32_t start;
@@ -126,7 +91,7 @@ void apply_filter(NString& s, Keep keep) {
   transform(s, dest, static_cast<std::size_t>(removed));
 }
 
-// ------------------------------------------------------------ components
+// --------------------------------------------------------------- pieces
 
 struct Token {
   std::int64_t id;
@@ -141,65 +106,13 @@ struct Piece {
   bool added = false;  // cut out as an added token
 };
 
-class Normalizer {
- public:
-  virtual ~Normalizer() = default;
-  virtual void normalize(NString& s) const = 0;
-};
+// ------------------------------------------------------------- splitting
 
-class PreTokenizer {
- public:
-  virtual ~PreTokenizer() = default;
-  // Replaces pieces that carry no tokens by their splits; empty splits are dropped.
-  virtual void pre_tokenize(std::vector<Piece>& pieces) const = 0;
-};
-
-class Model {
- public:
-  virtual ~Model() = default;
-  virtual void tokenize(const std::u32string& text, std::vector<Token>& out) const = 0;
-  virtual std::optional<std::int64_t> token_to_id(const std::u32string& token) const = 0;
-  virtual std::size_t vocab_size() const = 0;
-  // The text of token id as the model holds it (for offset trimming).
-  virtual std::u32string_view id_to_token(std::int64_t id) const = 0;
-  // Whether a token's text is the normalised text it covers (Unigram) rather
-  // than its vocabulary entry (WordPiece's "##" pieces, its unknown token).
-  virtual bool token_text_is_covered_text() const = 0;
-};
-
-struct EncodedToken {
-  std::int64_t id;
-  std::int64_t type_id;
-  std::size_t start;
-  std::size_t end;
-  bool special;
-  // Whitespace counted at both ends of the token's text (RoBERTa trimming).
-  std::uint32_t lead_ws;
-  std::uint32_t trail_ws;
-};
-
-class PostProcessor {
- public:
-  virtual ~PostProcessor() = default;
-  virtual std::vector<EncodedToken> process(std::vector<EncodedToken> tokens,
-                                            bool add_special_tokens) const = 0;
-};
-
-[[noreturn]] void fail(const std::string& message);
-
-std::unique_ptr<Normalizer> make_normalizer(const json& j);
-std::unique_ptr<PreTokenizer> make_pre_tokenizer(const json& j);
-std::unique_ptr<Model> make_model(const json& j);
-std::unique_ptr<PostProcessor> make_post_processor(const json& j);
-// Whether the post-processor looks at the text of the tokens (lead_ws/trail_ws).
-bool post_processor_needs_token_text(const PostProcessor* p);
-
-// Splits every token-less piece where is_delim holds for a character, with
-// the reference's delimiter behaviours.
+// How a split treats its delimiters, as the reference names the behaviours.
 enum class SplitBehavior { Removed, Isolated, MergedWithPrevious, MergedWithNext, Contiguous };
-SplitBehavior parse_behavior(const json& j, std::string_view component);
 
-// Matches: (begin, end, is_match) covering the whole text.
+// Delimiter matches and the text between them: (begin, end, is_match),
+// covering the whole text.
 struct Span {
   std::size_t begin;
   std::size_t end;
@@ -224,7 +137,5 @@ void char_spans(const std::u32string& text, Pred pred, std::vector<Span>& spans)
   if (last < text.size())
     spans.push_back({last, text.size(), false});
 }
-
-std::string json_type(const json& j);
 
 }  // namespace korvelin::tokenizer::detail

@@ -1,45 +1,24 @@
-// Normalizers and pre-tokenizers, each built from its JSON object.
-#define PCRE2_CODE_UNIT_WIDTH 32
-#include <pcre2.h>
+// Normalizers, each built from its JSON object.
+#include "tokenizer/normalizers.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "tokenizer/normalized_string.h"
+#include "core/error.h"
+#include "text/regex.h"
+#include "text/utf8.h"
+#include "tokenizer/char_classes.h"
 
 namespace korvelin::tokenizer::detail {
 
-std::string json_type(const json& j) {
-  if (!j.is_object())
-    fail("a tokenizer component is not a JSON object");
-  auto it = j.find("type");
-  if (it == j.end() || !it->is_string())
-    fail("a tokenizer component has no \"type\"");
-  return it->get<std::string>();
-}
-
 namespace {
-
-bool get_bool(const json& j, const char* key, bool fallback) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null())
-    return fallback;
-  if (!it->is_boolean())
-    fail(std::string("\"") + key + "\" is not a boolean");
-  return it->get<bool>();
-}
-
-std::u32string get_string(const json& j, const char* key, std::string_view component) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) {
-    fail(std::string(component) + ": \"" + key + "\" is missing or not a string");
-  }
-  return utf8_to_u32(it->get<std::string>());
-}
-
-// ------------------------------------------------------------ normalizers
 
 bool is_bert_whitespace(char32_t c) {
   return c == '\t' || c == '\n' || c == '\r' || is_whitespace(c);
@@ -134,54 +113,6 @@ class Strip final : public Normalizer {
   bool right_;
 };
 
-// A compiled regular expression over code points (PCRE2, 32-bit units).
-class Regex {
- public:
-  explicit Regex(const std::u32string& pattern) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                          PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
-    if (code_ == nullptr) {
-      PCRE2_UCHAR buffer[256];
-      pcre2_get_error_message(error, buffer, 256);
-      std::u32string message;
-      for (const PCRE2_UCHAR* c = buffer; *c != 0; ++c)
-        message.push_back(static_cast<char32_t>(*c));
-      fail("Replace normalizer: bad Regex pattern: " + u32_to_utf8(message));
-    }
-  }
-  ~Regex() { pcre2_code_free(code_); }
-  Regex(const Regex&) = delete;
-  Regex& operator=(const Regex&) = delete;
-
-  // Non-empty, non-overlapping matches from left to right.
-  std::vector<std::pair<std::size_t, std::size_t>> find_all(const std::u32string& text) const {
-    std::vector<std::pair<std::size_t, std::size_t>> out;
-    // Match data per call, so that encode() may run on several threads.
-    std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
-        pcre2_match_data_create_from_pattern(code_, nullptr), pcre2_match_data_free);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0,
-                           data.get(), nullptr);
-      if (rc < 0)
-        break;
-      PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
-      if (ov[1] == ov[0]) {
-        start = ov[1] + 1;
-        continue;
-      }
-      out.emplace_back(ov[0], ov[1]);
-      start = ov[1];
-    }
-    return out;
-  }
-
- private:
-  pcre2_code* code_ = nullptr;
-};
-
 class Replace final : public Normalizer {
  public:
   explicit Replace(const json& j) {
@@ -190,7 +121,15 @@ class Replace final : public Normalizer {
       fail("Replace normalizer: \"pattern\" is missing");
     content_ = get_string(j, "content", "Replace normalizer");
     if (p->contains("Regex")) {
-      regex_ = std::make_unique<Regex>(get_string(*p, "Regex", "Replace normalizer"));
+      // The pattern is written for the reference's engine, not in the
+      // system's own dialect: it is compiled as PCRE2 takes it.
+      const std::u32string pattern = get_string(*p, "Regex", "Replace normalizer");
+      try {
+        regex_.emplace(pattern, text::RegexFlags{.syntax = text::RegexSyntax::Pcre2});
+      } catch (const korvelin::Error& e) {
+        std::throw_with_nested(korvelin::Error(
+            "TokenizerError", std::string("Replace normalizer: bad Regex pattern: ") + e.what()));
+      }
       return;
     }
     pattern_ = get_string(*p, "String", "Replace normalizer");
@@ -200,12 +139,31 @@ class Replace final : public Normalizer {
       apply_replace(s, pattern_, content_);
       return;
     }
-    apply_replace_spans(s, regex_->find_all(s.text), content_);
+    apply_replace_spans(s, matches(s.text), content_);
   }
 
  private:
+  // Non-empty, non-overlapping matches from left to right; an empty match
+  // replaces nothing, and the search goes on one character after it.
+  std::vector<std::pair<std::size_t, std::size_t>> matches(const std::u32string& text) const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+      const std::optional<text::Match> m = regex_->search(text, from);
+      if (!m)
+        break;
+      if (m->end == m->start) {
+        from = m->end + 1;
+        continue;
+      }
+      out.emplace_back(m->start, m->end);
+      from = m->end;
+    }
+    return out;
+  }
+
   std::u32string pattern_;
-  std::unique_ptr<Regex> regex_;
+  std::optional<text::Regex> regex_;
   std::u32string content_;
 };
 
@@ -237,7 +195,7 @@ class Precompiled final : public Normalizer {
       units_[k] = u;
     }
     normalized_ = blob.substr(4 + trie_size);
-    utf8_to_u32(normalized_);  // must be valid UTF-8, as in the reference
+    text::decode_utf8(normalized_);  // must be valid UTF-8, as in the reference
     if (units_.empty())
       fail("Precompiled normalizer: the character map has no trie");
   }
@@ -252,14 +210,14 @@ class Precompiled final : public Normalizer {
     std::u32string replacement;
     for_each_grapheme(s.text, [&](std::size_t b, std::size_t e) {
       std::u32string_view grapheme(s.text.data() + b, e - b);
-      bytes = u32_to_utf8(grapheme);
+      bytes = text::encode_utf8(grapheme);
       if (bytes.size() < 6 && lookup(bytes, replacement)) {
         modified = true;
         replace(dest, grapheme.size(), replacement);
         return;
       }
       for (char32_t c : grapheme) {
-        bytes = u32_to_utf8(std::u32string_view(&c, 1));
+        bytes = text::encode_utf8(std::u32string_view(&c, 1));
         if (lookup(bytes, replacement)) {
           modified = true;
           replace(dest, 1, replacement);
@@ -342,7 +300,7 @@ class Precompiled final : public Normalizer {
         std::size_t end = normalized_.find('\0', index);
         if (end == std::string::npos)
           end = normalized_.size();
-        out = utf8_to_u32(std::string_view(normalized_).substr(index, end - index));
+        out = text::decode_utf8(std::string_view(normalized_).substr(index, end - index));
         return true;
       }
     }
@@ -454,314 +412,6 @@ std::unique_ptr<Normalizer> make_normalizer(const json& j) {
   if (type == "Sequence")
     return std::make_unique<NormalizerSequence>(j);
   fail("unsupported normalizer \"" + type + "\"");
-}
-
-// --------------------------------------------------------- pre-tokenizers
-
-SplitBehavior parse_behavior(const json& j, std::string_view component) {
-  auto it = j.find("behavior");
-  if (it == j.end() || it->is_null())
-    return SplitBehavior::Isolated;
-  if (!it->is_string())
-    fail(std::string(component) + ": \"behavior\" is not a string");
-  const std::string b = it->get<std::string>();
-  if (b == "Removed")
-    return SplitBehavior::Removed;
-  if (b == "Isolated")
-    return SplitBehavior::Isolated;
-  if (b == "MergedWithPrevious")
-    return SplitBehavior::MergedWithPrevious;
-  if (b == "MergedWithNext")
-    return SplitBehavior::MergedWithNext;
-  if (b == "Contiguous")
-    return SplitBehavior::Contiguous;
-  fail(std::string(component) + ": unknown behavior \"" + b + "\"");
-}
-
-void split_by_spans(const NString& s, std::vector<Span>& spans, SplitBehavior behavior,
-                    std::vector<Piece>& out) {
-  // Folds the delimiter spans the way the reference's NormalizedString::split
-  // does; the spans marked is_match afterwards are the ones to remove.
-  std::vector<Span> splits;
-  splits.reserve(spans.size());
-  switch (behavior) {
-    case SplitBehavior::Isolated:
-      for (const Span& sp : spans)
-        splits.push_back({sp.begin, sp.end, false});
-      break;
-    case SplitBehavior::Removed:
-      splits = spans;
-      break;
-    case SplitBehavior::Contiguous: {
-      bool previous = false;
-      for (const Span& sp : spans) {
-        if (sp.is_match == previous && !splits.empty()) {
-          splits.back().end = sp.end;
-        } else {
-          splits.push_back({sp.begin, sp.end, false});
-        }
-        previous = sp.is_match;
-      }
-      break;
-    }
-    case SplitBehavior::MergedWithPrevious: {
-      bool previous = false;
-      for (const Span& sp : spans) {
-        if (sp.is_match && !previous && !splits.empty()) {
-          splits.back().end = sp.end;
-        } else {
-          splits.push_back({sp.begin, sp.end, false});
-        }
-        previous = sp.is_match;
-      }
-      break;
-    }
-    case SplitBehavior::MergedWithNext: {
-      bool previous = false;
-      for (std::size_t i = spans.size(); i-- > 0;) {
-        const Span& sp = spans[i];
-        if (sp.is_match && !previous && !splits.empty()) {
-          splits.back().begin = sp.begin;
-        } else {
-          splits.push_back({sp.begin, sp.end, false});
-        }
-        previous = sp.is_match;
-      }
-      std::reverse(splits.begin(), splits.end());
-      break;
-    }
-  }
-  for (const Span& sp : splits) {
-    if (sp.is_match || sp.begin >= sp.end)
-      continue;
-    Piece p;
-    if (sp.begin == 0 && sp.end == s.size()) {
-      p.s = s;
-    } else {
-      p.s = s.slice(sp.begin, sp.end);
-    }
-    out.push_back(std::move(p));
-  }
-}
-
-namespace {
-
-// Applies split_one to every piece without tokens.
-template <class F>
-void for_each_split(std::vector<Piece>& pieces, F split_one) {
-  std::vector<Piece> out;
-  out.reserve(pieces.size() * 2);
-  for (Piece& p : pieces) {
-    if (p.has_tokens) {
-      out.push_back(std::move(p));
-      continue;
-    }
-    split_one(p.s, out);
-  }
-  pieces = std::move(out);
-}
-
-class BertPreTokenizer final : public PreTokenizer {
- public:
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      // Whitespace removed, then punctuation isolated, done in one pass over
-      // each word: the two splits of the reference compose this way.
-      std::vector<Piece> words;
-      char_spans(s.text, is_whitespace, spans);
-      split_by_spans(s, spans, SplitBehavior::Removed, words);
-      for (Piece& w : words) {
-        char_spans(
-            w.s.text, [](char32_t c) { return is_ascii_punctuation(c) || is_punctuation(c); },
-            spans);
-        split_by_spans(w.s, spans, SplitBehavior::Isolated, out);
-      }
-    });
-  }
-};
-
-class WhitespaceSplit final : public PreTokenizer {
- public:
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      char_spans(s.text, is_whitespace, spans);
-      split_by_spans(s, spans, SplitBehavior::Removed, out);
-    });
-  }
-};
-
-// \w+|[^\w\s]+ : runs of word characters and runs of other non-blank ones.
-class Whitespace final : public PreTokenizer {
- public:
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      spans.clear();
-      const std::u32string& t = s.text;
-      std::size_t i = 0;
-      std::size_t last = 0;
-      while (i < t.size()) {
-        int cls = is_regex_word(t[i]) ? 1 : (is_whitespace(t[i]) ? 0 : 2);
-        if (cls == 0) {
-          ++i;
-          continue;
-        }
-        std::size_t j = i + 1;
-        while (j < t.size()) {
-          int c2 = is_regex_word(t[j]) ? 1 : (is_whitespace(t[j]) ? 0 : 2);
-          if (c2 != cls)
-            break;
-          ++j;
-        }
-        // Inverted pattern: the gaps are the delimiters to remove.
-        if (last < i)
-          spans.push_back({last, i, true});
-        spans.push_back({i, j, false});
-        last = j;
-        i = j;
-      }
-      if (last < t.size())
-        spans.push_back({last, t.size(), true});
-      split_by_spans(s, spans, SplitBehavior::Removed, out);
-    });
-  }
-};
-
-class Punctuation final : public PreTokenizer {
- public:
-  explicit Punctuation(const json& j) : behavior_(parse_behavior(j, "Punctuation")) {}
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      char_spans(
-          s.text, [](char32_t c) { return is_ascii_punctuation(c) || is_punctuation(c); }, spans);
-      split_by_spans(s, spans, behavior_, out);
-    });
-  }
-
- private:
-  SplitBehavior behavior_;
-};
-
-class Digits final : public PreTokenizer {
- public:
-  explicit Digits(const json& j) : individual_(get_bool(j, "individual_digits", false)) {}
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      char_spans(s.text, is_numeric, spans);
-      split_by_spans(s, spans, individual_ ? SplitBehavior::Isolated : SplitBehavior::Contiguous,
-                     out);
-    });
-  }
-
- private:
-  bool individual_;
-};
-
-class Metaspace final : public PreTokenizer {
- public:
-  enum class Scheme { Always, First, Never };
-
-  explicit Metaspace(const json& j) {
-    std::u32string r = get_string(j, "replacement", "Metaspace pre-tokenizer");
-    if (r.size() != 1)
-      fail("Metaspace pre-tokenizer: \"replacement\" is not one character");
-    replacement_ = r;
-    auto scheme = j.find("prepend_scheme");
-    if (scheme != j.end() && scheme->is_string()) {
-      const std::string v = scheme->get<std::string>();
-      if (v == "always") {
-        scheme_ = Scheme::Always;
-      } else if (v == "first") {
-        scheme_ = Scheme::First;
-      } else if (v == "never") {
-        scheme_ = Scheme::Never;
-      } else {
-        fail("Metaspace pre-tokenizer: unknown prepend_scheme \"" + v + "\"");
-      }
-    } else {
-      scheme_ = get_bool(j, "add_prefix_space", true) ? Scheme::Always : Scheme::Never;
-    }
-    split_ = get_bool(j, "split", true);
-  }
-
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    std::vector<Span> spans;
-    const char32_t rep = replacement_[0];
-    for_each_split(pieces, [&](NString& s, std::vector<Piece>& out) {
-      for (char32_t& c : s.text) {
-        if (c == ' ')
-          c = rep;
-      }
-      bool starts = !s.text.empty() && s.text[0] == rep;
-      if (scheme_ == Scheme::Always && !starts)
-        apply_prepend(s, replacement_);
-      if (scheme_ == Scheme::First && !starts && s.orig_start == 0) {
-        apply_prepend(s, replacement_);
-      }
-      if (!split_) {
-        if (!s.empty())
-          out.push_back(Piece{std::move(s), false, {}, false});
-        return;
-      }
-      char_spans(
-          s.text, [rep](char32_t c) { return c == rep; }, spans);
-      split_by_spans(s, spans, SplitBehavior::MergedWithNext, out);
-    });
-  }
-
- private:
-  std::u32string replacement_;
-  Scheme scheme_ = Scheme::Always;
-  bool split_ = true;
-};
-
-class PreTokenizerSequence final : public PreTokenizer {
- public:
-  explicit PreTokenizerSequence(const json& j) {
-    auto it = j.find("pretokenizers");
-    if (it == j.end() || !it->is_array()) {
-      fail("Sequence pre-tokenizer: \"pretokenizers\" is missing");
-    }
-    for (const json& p : *it) {
-      auto made = make_pre_tokenizer(p);
-      if (made)
-        parts_.push_back(std::move(made));
-    }
-  }
-  void pre_tokenize(std::vector<Piece>& pieces) const override {
-    for (const auto& p : parts_)
-      p->pre_tokenize(pieces);
-  }
-
- private:
-  std::vector<std::unique_ptr<PreTokenizer>> parts_;
-};
-
-}  // namespace
-
-std::unique_ptr<PreTokenizer> make_pre_tokenizer(const json& j) {
-  if (j.is_null())
-    return nullptr;
-  const std::string type = json_type(j);
-  if (type == "BertPreTokenizer")
-    return std::make_unique<BertPreTokenizer>();
-  if (type == "Whitespace")
-    return std::make_unique<Whitespace>();
-  if (type == "WhitespaceSplit")
-    return std::make_unique<WhitespaceSplit>();
-  if (type == "Punctuation")
-    return std::make_unique<Punctuation>(j);
-  if (type == "Digits")
-    return std::make_unique<Digits>(j);
-  if (type == "Metaspace")
-    return std::make_unique<Metaspace>(j);
-  if (type == "Sequence")
-    return std::make_unique<PreTokenizerSequence>(j);
-  fail("unsupported pre-tokenizer \"" + type + "\"");
 }
 
 }  // namespace korvelin::tokenizer::detail
