@@ -174,6 +174,23 @@ TEST(Regex, InvalidCodePointsInTheTextNeverMatch) {
   EXPECT_EQ(matches(U"[^x]", text), (Strings{U"a", U"b"}));
 }
 
+TEST(Regex, Pcre2SyntaxIsTakenAsWrittenWithUnicodeClasses) {
+  constexpr RegexFlags kPcre2{.syntax = RegexSyntax::Pcre2};
+  // \p{..} and possessive repeats are PCRE2's own, outside the dialect.
+  EXPECT_EQ(matches(U"\\p{Lu}++", U"aÇĞb İc", kPcre2), (Strings{U"ÇĞ", U"İ"}));
+  EXPECT_THROW(Regex(U"\\p{Lu}++"), Error);
+  EXPECT_EQ(matches(U"\\w+", U"ışık-çağ", kPcre2), (Strings{U"ışık", U"çağ"}));
+  EXPECT_EQ(matches(U"ş+", U"ŞşS", {.ignore_case = true, .syntax = RegexSyntax::Pcre2}),
+            (Strings{U"Şş"}));
+  // A failed match is an error, never "no match": (?R) recurses without end.
+  try {
+    (void)Regex(U"(?R)", kPcre2).search(U"a");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), "RegexError");
+  }
+}
+
 TEST(Regex, RejectsPatternsOutsideTheDialect) {
   for (const std::u32string p : {U"(", U")", U"[a", U"a**", U"*a", U"\\q", U"(?i)a", U"a{3,2}",
                                  U"[z-a]", U"\\b+", U"[\\d-z]", U"\\", U"\\x4"}) {

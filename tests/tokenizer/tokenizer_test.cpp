@@ -2,6 +2,7 @@
 // differential test against the reference covers the encoding at large.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -151,6 +152,25 @@ TEST(Tokenizer, FailsOnTextItCannotRepresentRatherThanGuessing) {
       R"({"model":{"type":"Unigram","unk_id":null,"vocab":[["a",-1.0],["ab",-1.5]]}})");
   EXPECT_EQ(unigram.encode(U"aab").ids, (std::vector<std::int64_t>{0, 1}));
   EXPECT_THROW((void)unigram.encode(U"ac"), korvelin::Error);
+}
+
+TEST(Tokenizer, AMatchErrorFailsTheEncodingWithTheRegexErrorAsItsCause) {
+  // (?R) recurses at the same place without end: PCRE2 stops with an error,
+  // which must not read as "no match" (the text would go on unreplaced).
+  const Tokenizer t = Tokenizer::from_json(
+      bert_json("", R"j({"type":"Replace","pattern":{"Regex":"(?R)"},"content":"x"})j"));
+  try {
+    (void)t.encode(U"ışık");
+    FAIL() << "encoded despite the match error";
+  } catch (const korvelin::Error& e) {
+    EXPECT_EQ(e.kind(), "TokenizerError");
+    try {
+      std::rethrow_if_nested(e);
+      FAIL() << "no cause";
+    } catch (const korvelin::Error& cause) {
+      EXPECT_EQ(cause.kind(), "RegexError");
+    }
+  }
 }
 
 }  // namespace
