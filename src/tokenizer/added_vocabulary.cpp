@@ -42,24 +42,6 @@ void Matcher::add(const std::u32string& pattern, std::int64_t id) {
     nodes_[node].id = id;
 }
 
-std::size_t Matcher::longest_at(const std::u32string& text, std::size_t pos,
-                                std::int64_t& id) const {
-  std::size_t best = 0;
-  std::uint32_t node = 0;
-  for (std::size_t i = pos; i < text.size(); ++i) {
-    const auto& kids = nodes_[node].kids;
-    auto it = kids.find(text[i]);
-    if (it == kids.end())
-      break;
-    node = it->second;
-    if (nodes_[node].id >= 0) {
-      best = i + 1 - pos;
-      id = nodes_[node].id;
-    }
-  }
-  return best;
-}
-
 AddedVocabulary::AddedVocabulary(const json* added_tokens, const Model& model,
                                  const Normalizer* normalizer) {
   if (added_tokens != nullptr && !added_tokens->is_null()) {

@@ -36,8 +36,24 @@ class Matcher {
  public:
   void add(const std::u32string& pattern, std::int64_t id);
   bool empty() const { return nodes_[0].kids.empty(); }
-  // Longest match starting at pos: its length (0 when none) and id.
-  std::size_t longest_at(const std::u32string& text, std::size_t pos, std::int64_t& id) const;
+  // Longest match starting at pos: its length (0 when none) and id. Tried at
+  // every position of every text, hence here to be inlined.
+  std::size_t longest_at(const std::u32string& text, std::size_t pos, std::int64_t& id) const {
+    std::size_t best = 0;
+    std::uint32_t node = 0;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+      const auto& kids = nodes_[node].kids;
+      auto it = kids.find(text[i]);
+      if (it == kids.end())
+        break;
+      node = it->second;
+      if (nodes_[node].id >= 0) {
+        best = i + 1 - pos;
+        id = nodes_[node].id;
+      }
+    }
+    return best;
+  }
 
  private:
   struct Node {

@@ -79,11 +79,7 @@ bool has_nfkd(char32_t c) {
   return in_table(tables::kHasNfkd, c);
 }
 
-int lowercase_char(char32_t c, char32_t out[3]) {
-  if (c < 0x80) {
-    out[0] = (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return 1;
-  }
+int lowercase_non_ascii(char32_t c, char32_t out[3]) {
   // Full, context-free mappings: U+0130 gives two characters; final sigma
   // and locale rules do not apply to a single character.
   const auto* begin = std::begin(tables::kLowercase);

@@ -28,7 +28,15 @@ bool has_nfd(char32_t c);
 bool has_nfkd(char32_t c);
 
 // Rust's char::to_lowercase: the full, context-free lower-case mapping.
-// Writes up to 3 code points into out and returns how many.
-int lowercase_char(char32_t c, char32_t out[3]);
+// Writes up to 3 code points into out and returns how many. Inline for the
+// ASCII letters, which lower-casing meets at every character of most text.
+int lowercase_non_ascii(char32_t c, char32_t out[3]);
+inline int lowercase_char(char32_t c, char32_t out[3]) {
+  if (c < 0x80) {
+    out[0] = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return 1;
+  }
+  return lowercase_non_ascii(c, out);
+}
 
 }  // namespace korvelin::tokenizer::detail
