@@ -132,8 +132,8 @@ Regex::Regex(std::u32string_view pattern, RegexFlags flags) : impl_(std::make_un
   impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.c_str()), source.size(), options,
                               &error, &offset, nullptr);
   if (impl_->code == nullptr) {
-    throw Error(ErrorKind::regex, "cannot compile pattern: " + pcre2_message(error) + " (" +
-                                      where + " " + std::to_string(offset) + ")");
+    throw Error(ErrorKind::regex, "cannot compile pattern: " + pcre2_message(error) + " (" + where +
+                                      " " + std::to_string(offset) + ")");
   }
   // Without JIT (an unsupported CPU) the interpreter gives the same results, only slower.
   (void)pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE);

@@ -6,7 +6,7 @@
 namespace korvelin::tokenizer::detail {
 
 [[noreturn]] void fail(const std::string& message) {
-  throw korvelin::Error("TokenizerError", message);
+  throw korvelin::Error(ErrorKind::tokenizer, message);
 }
 
 std::string json_type(const json& j) {

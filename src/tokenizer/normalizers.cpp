@@ -127,8 +127,9 @@ class Replace final : public Normalizer {
       try {
         regex_.emplace(pattern, text::RegexFlags{.syntax = text::RegexSyntax::Pcre2});
       } catch (const korvelin::Error& e) {
-        std::throw_with_nested(korvelin::Error(
-            "TokenizerError", std::string("Replace normalizer: bad Regex pattern: ") + e.what()));
+        std::throw_with_nested(
+            korvelin::Error(ErrorKind::tokenizer,
+                            std::string("Replace normalizer: bad Regex pattern: ") + e.what()));
       }
       return;
     }

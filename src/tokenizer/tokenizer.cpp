@@ -27,9 +27,9 @@ namespace {
 // What the components this reader uses (UTF-8, regular expressions) throw
 // leaves it as a TokenizerError with that error as its cause.
 [[noreturn]] void rethrow_as_tokenizer_error(const korvelin::Error& e, const char* context) {
-  if (e.kind() == "TokenizerError")
+  if (e.kind() == ErrorKind::tokenizer)
     throw;
-  std::throw_with_nested(korvelin::Error("TokenizerError", context + std::string(e.what())));
+  std::throw_with_nested(korvelin::Error(ErrorKind::tokenizer, context + std::string(e.what())));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Encoding {
 
 class Tokenizer {
  public:
-  // Throws korvelin::Error{"TokenizerError", ...}; an unsupported component
+  // Throws korvelin::Error{ErrorKind::tokenizer, ...}; an unsupported component
   // fails here, naming it, never by tokenizing differently.
   static Tokenizer from_file(const std::filesystem::path& path);
   static Tokenizer from_json(std::string_view json_text);

@@ -187,7 +187,7 @@ TEST(Regex, Pcre2SyntaxIsTakenAsWrittenWithUnicodeClasses) {
     (void)Regex(U"(?R)", kPcre2).search(U"a");
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), "RegexError");
+    EXPECT_EQ(e.kind(), korvelin::ErrorKind::regex);
   }
 }
 

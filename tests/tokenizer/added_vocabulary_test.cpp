@@ -75,7 +75,7 @@ TEST(AddedVocabulary, RejectsAMalformedEntry) {
       (void)with_added(entry);
       ADD_FAILURE() << "loaded " << entry;
     } catch (const korvelin::Error& e) {
-      EXPECT_EQ(e.kind(), "TokenizerError");
+      EXPECT_EQ(e.kind(), korvelin::ErrorKind::tokenizer);
       EXPECT_NE(std::string(e.what()).find("added token"), std::string::npos) << e.what();
     }
   }

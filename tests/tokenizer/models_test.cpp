@@ -88,7 +88,7 @@ TEST(Models, RejectAVocabularyTheyCannotUse) {
       (void)detail::make_model(test::parse(json));
       ADD_FAILURE() << "built " << json;
     } catch (const korvelin::Error& e) {
-      EXPECT_EQ(e.kind(), "TokenizerError") << json;
+      EXPECT_EQ(e.kind(), korvelin::ErrorKind::tokenizer) << json;
     }
   }
 }

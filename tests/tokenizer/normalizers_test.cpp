@@ -136,7 +136,7 @@ TEST(Normalizers, ABadReplacePatternFailsAtLoadWithTheRegexErrorAsItsCause) {
         test::parse(R"({"type":"Replace","pattern":{"Regex":"(a"},"content":""})"));
     FAIL() << "compiled an unbalanced pattern";
   } catch (const korvelin::Error& e) {
-    EXPECT_EQ(e.kind(), "TokenizerError");
+    EXPECT_EQ(e.kind(), korvelin::ErrorKind::tokenizer);
     EXPECT_NE(std::string(e.what()).find("Replace normalizer: bad Regex pattern"),
               std::string::npos)
         << e.what();
@@ -144,7 +144,7 @@ TEST(Normalizers, ABadReplacePatternFailsAtLoadWithTheRegexErrorAsItsCause) {
       std::rethrow_if_nested(e);
       FAIL() << "no cause";
     } catch (const korvelin::Error& cause) {
-      EXPECT_EQ(cause.kind(), "RegexError");
+      EXPECT_EQ(cause.kind(), korvelin::ErrorKind::regex);
     }
   }
 }

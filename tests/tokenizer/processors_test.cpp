@@ -83,7 +83,7 @@ TEST(Processors, RejectATemplateTheyCannotFill) {
       (void)with_processor(processor);
       ADD_FAILURE() << "loaded " << processor;
     } catch (const korvelin::Error& e) {
-      EXPECT_EQ(e.kind(), "TokenizerError") << processor;
+      EXPECT_EQ(e.kind(), korvelin::ErrorKind::tokenizer) << processor;
     }
   }
 }

@@ -163,12 +163,12 @@ TEST(Tokenizer, AMatchErrorFailsTheEncodingWithTheRegexErrorAsItsCause) {
     (void)t.encode(U"ışık");
     FAIL() << "encoded despite the match error";
   } catch (const korvelin::Error& e) {
-    EXPECT_EQ(e.kind(), "TokenizerError");
+    EXPECT_EQ(e.kind(), korvelin::ErrorKind::tokenizer);
     try {
       std::rethrow_if_nested(e);
       FAIL() << "no cause";
     } catch (const korvelin::Error& cause) {
-      EXPECT_EQ(cause.kind(), "RegexError");
+      EXPECT_EQ(cause.kind(), korvelin::ErrorKind::regex);
     }
   }
 }
