@@ -347,7 +347,9 @@ void apply_replace_spans(NString& s, const std::vector<std::pair<std::size_t, st
     text.append(s.text, copied, b - copied);
     align.insert(align.end(), s.align.begin() + static_cast<std::ptrdiff_t>(copied),
                  s.align.begin() + static_cast<std::ptrdiff_t>(b));
-    Align a = s.align[e - 1];
+    // The new characters take the span of the last one replaced; for an
+    // empty span that of the character before it, or nothing at the start.
+    const Align a = e > 0 ? s.align[e - 1] : Align{0, 0};
     for (char32_t c : content) {
       text.push_back(c);
       align.push_back(a);

@@ -57,7 +57,8 @@ template <class Keep>
 void apply_filter(NString& s, Keep keep);
 void apply_strip(NString& s, bool left, bool right);
 void apply_replace(NString& s, std::u32string_view pattern, std::u32string_view content);
-// Replaces the given non-overlapping spans, in order, by content.
+// Replaces the given non-overlapping spans (empty ones too: content is
+// inserted there), in order, by content.
 void apply_replace_spans(NString& s, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
                          std::u32string_view content);
 void apply_prepend(NString& s, std::u32string_view prefix);

@@ -144,20 +144,26 @@ class Replace final : public Normalizer {
   }
 
  private:
-  // Non-empty, non-overlapping matches from left to right; an empty match
-  // replaces nothing, and the search goes on one character after it.
+  // Non-overlapping matches from left to right, as the reference's engine
+  // iterates them: an empty match counts too, except one that ends where the
+  // previous match ended (the search then goes on one character later). An
+  // empty text has none.
   std::vector<std::pair<std::size_t, std::size_t>> matches(const std::u32string& text) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
+    if (text.empty())
+      return out;
     std::size_t from = 0;
+    std::optional<std::size_t> last_end;
     while (from <= text.size()) {
       const std::optional<text::Match> m = regex_->search(text, from);
       if (!m)
         break;
-      if (m->end == m->start) {
+      if (m->end == m->start && last_end == m->end) {
         from = m->end + 1;
         continue;
       }
       out.emplace_back(m->start, m->end);
+      last_end = m->end;
       from = m->end;
     }
     return out;
