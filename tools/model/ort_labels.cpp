@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   while (std::getline(in, line)) {
     std::vector<int64_t> ids;
     std::istringstream ls(line);
-    for (int64_t v; ls >> v;) ids.push_back(v);
+    for (int64_t v; ls >> v;)
+      ids.push_back(v);
     if (ids.empty()) {
       std::printf("\n");
       continue;
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     for (int64_t i = 0; i < n; ++i) {
       int64_t best = 0;
       for (int64_t j = 1; j < k; ++j)
-        if (s[i * k + j] > s[i * k + best]) best = j;
+        if (s[i * k + j] > s[i * k + best])
+          best = j;
       std::printf(i ? " %lld" : "%lld", static_cast<long long>(best));
     }
     std::printf("\n");
