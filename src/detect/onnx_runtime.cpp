@@ -50,6 +50,12 @@ std::filesystem::path onnx_runtime_library_name() {
 
 void load_onnx_runtime(const std::filesystem::path& library_path) {
   const std::filesystem::path path = std::filesystem::absolute(library_path);
+  // The runtime keeps usage records of its own (a log file in the temporary
+  // folder, a database under the user's cache folder, uploads) unless this
+  // variable is set when it starts: nothing about the user's documents may
+  // leave our outputs. It is read at load, so it is set before.
+  if (!platform::set_env("ORT_DISABLE_TELEMETRY", "1"))
+    throw_load_failure(path, "cannot set ORT_DISABLE_TELEMETRY in the environment");
   // A library that does not serve is unloaded again on every way out.
   platform::Library library;
   try {
@@ -78,8 +84,24 @@ void load_onnx_runtime(const std::filesystem::path& library_path) {
   loaded_api = api;
 }
 
+// The runtime's own log goes to standard error, which belongs to the console
+// format of the boxes: only fatal lines may pass (its failures reach us as
+// exceptions all the same).
+namespace {
+
+constexpr OrtLoggingLevel kRuntimeLogLevel = ORT_LOGGING_LEVEL_FATAL;
+
+Ort::Env quiet_env() {
+  Ort::Env env{kRuntimeLogLevel, "korvelin"};
+  // The telemetry channel of other platforms (Windows' event tracing).
+  env.DisableTelemetryEvents();
+  return env;
+}
+
+}  // namespace
+
 struct InferenceSession::Impl {
-  Ort::Env env{ORT_LOGGING_LEVEL_ERROR, "korvelin"};
+  Ort::Env env = quiet_env();
   Ort::Session session{nullptr};
   Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtDeviceAllocator, OrtMemTypeDefault);
   std::vector<std::string> output_names;
@@ -115,13 +137,33 @@ std::string shape_text(const std::vector<std::int64_t>& shape) {
 
 }  // namespace
 
+namespace {
+
+Ort::SessionOptions polite_session_options(unsigned threads) {
+  // Default options register the CPU execution provider and no other.
+  Ort::SessionOptions options;
+  // Without a count the runtime sizes its pool from the whole machine, pins
+  // each thread to a core of its choosing (which fails, noisily, inside a
+  // cpuset) and lets the threads spin while they wait: every core busy for
+  // no gain. The pool gets the cores this process may use, the calling
+  // thread among them; the runtime then sets no affinity of its own.
+  options.SetIntraOpNumThreads(static_cast<int>(threads));
+  options.SetInterOpNumThreads(1);
+  options.AddConfigEntry("session.intra_op.allow_spinning", "0");
+  options.AddConfigEntry("session.inter_op.allow_spinning", "0");
+  options.SetLogSeverityLevel(kRuntimeLogLevel);
+  return options;
+}
+
+}  // namespace
+
 InferenceSession::InferenceSession(const std::filesystem::path& model_path,
-                                   const std::filesystem::path& runtime_library) {
+                                   const std::filesystem::path& runtime_library, unsigned threads) {
   load_onnx_runtime(runtime_library);
   try {
     auto impl = std::make_unique<Impl>();
-    // Default options register the CPU execution provider and no other.
-    Ort::SessionOptions options;
+    Ort::SessionOptions options =
+        polite_session_options(threads > 0 ? threads : platform::usable_cores());
     impl->session = Ort::Session(impl->env, model_path.c_str(), options);
     Ort::AllocatorWithDefaultOptions allocator;
     const std::size_t outputs = impl->session.GetOutputCount();

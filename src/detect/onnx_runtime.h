@@ -18,7 +18,9 @@ namespace korvelin::detect {
 std::filesystem::path onnx_runtime_library_name();
 
 // Loads the runtime library from exactly this path (never from the system's
-// search path) and initialises the runtime's C++ API. The first runtime that
+// search path) and initialises the runtime's C++ API. ORT_DISABLE_TELEMETRY=1
+// is put in the process environment first, so the runtime keeps no usage
+// records (files in the temporary and cache folders, uploads). The first runtime that
 // loads serves the process for its whole life; a later call for another path
 // still opens that file, so that a missing or broken one fails the same way.
 // Loading runs on the thread that starts the mask command, before any
@@ -26,16 +28,19 @@ std::filesystem::path onnx_runtime_library_name();
 void load_onnx_runtime(const std::filesystem::path& library_path);
 
 // One inference session over a token-classification model: exactly the CPU
-// execution provider and default session options. The model takes three
-// named int64 inputs of shape [1, n] and gives class scores [1, n, L] as its
-// first output.
+// execution provider; a thread pool of `threads` threads (the calling one
+// among them) that block rather than spin while they wait and keep no
+// affinity of their own; the runtime's log silent but for fatal lines. The
+// model takes three named int64 inputs of shape [1, n] and gives class scores
+// [1, n, L] as its first output.
 class InferenceSession {
  public:
-  // Loads the runtime (load_onnx_runtime) and then the model. Throws
+  // Loads the runtime (load_onnx_runtime) and then the model. `threads`
+  // defaults to the cores the process may use. Throws
   // korvelin::Error{"OSError", ...} for the runtime and
   // korvelin::Error{"OrtException", ...} for the model.
   InferenceSession(const std::filesystem::path& model_path,
-                   const std::filesystem::path& runtime_library);
+                   const std::filesystem::path& runtime_library, unsigned threads = 0);
 
   // One run over one batch row of n positions (the three inputs of equal
   // length n >= 1). Asks for all outputs and uses the first; returns the class

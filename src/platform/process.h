@@ -5,7 +5,9 @@
 // memory its allocator holds.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,13 +64,23 @@ Library open_library_file(const std::filesystem::path& path);
 // OS cannot say (made absolute against the current directory).
 std::filesystem::path program_path(const std::string& argv0);
 
-// The cores this process may run on: the affinity mask where the system
-// has one (a process pinned to two cores of a larger machine), otherwise
-// the machine's. At least 1.
+// The cores this process may keep busy at once: the processors its affinity
+// mask allows (a process started with taskset, or confined by a cpuset),
+// lowered to its cgroup's CPU quota where one is set (a container or a
+// systemd scope with CPUQuota=), rounded up; at least 1.
 unsigned usable_cores();
 
 // The machine's physical memory in bytes; 0 when the system cannot say.
 std::uint64_t physical_memory();
+
+// The CPU quota, in cores, that the cgroups of a process impose, read from a
+// cgroup file system mounted at `cgroup_root` (/sys/fs/cgroup) with the
+// process's membership `proc_cgroup` (the text of /proc/self/cgroup): the
+// smallest quota of its own cgroup and every ancestor, in cgroup v2
+// (cpu.max) or v1 (cpu.cfs_quota_us / cpu.cfs_period_us) layout. Nothing
+// when no quota is set or the files cannot be read.
+std::optional<double> cgroup_cpu_quota(const std::filesystem::path& cgroup_root,
+                                       std::string_view proc_cgroup);
 
 // Hands the memory that freed allocations left in the allocator's pools back
 // to the system. glibc keeps what other threads freed in their own arenas,

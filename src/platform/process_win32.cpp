@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -136,6 +138,22 @@ std::filesystem::path program_path(const std::string& argv0) {
   return ec ? given : fallback.lexically_normal();
 }
 
+std::optional<double> cgroup_cpu_quota(const std::filesystem::path&, std::string_view) {
+  return std::nullopt;  // Windows has no cgroups
+}
+
+unsigned usable_cores() {
+  // The processors of the process's affinity mask (one processor group, as
+  // a process starts in one); a job object's CPU rate limit is not read.
+  DWORD_PTR process_mask = 0, system_mask = 0;
+  unsigned cores = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) {
+    for (DWORD_PTR m = process_mask; m != 0; m &= m - 1)
+      ++cores;
+  }
+  return cores > 0 ? cores : 1u;
+}
+
 int run_shell_command(const std::string& command_line) {
   const std::wstring line = win32::widen(command_line);
   errno = 0;
@@ -144,10 +162,6 @@ int run_shell_command(const std::string& command_line) {
     throw Error(ErrorKind::os_error,
                 "cannot run the command shell: " + std::string(strerror(errno)));
   return status;
-}
-
-unsigned usable_cores() {
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::uint64_t physical_memory() {

@@ -58,13 +58,20 @@ std::vector<std::string> names_in(const fs::path& dir) {
 
 using ProgramResult = ProgramRun;
 
-// Runs `argv` in `cwd` without a display (so the console backend answers),
-// with `extra_env` ("NAME=value") added.
+// Runs `argv` in `cwd` without a display (so the console backend answers);
+// `extra_env` are NAME=VALUE entries that take the place of the variables
+// of those names.
 ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
                   const std::vector<std::string>& extra_env = {}) {
   // Under the leak checker of a sanitizer build, its report of the
   // suppressions used would follow the boxes on standard error.
   std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
+  const auto is_replaced = [&extra_env](const std::string& entry) {
+    for (const std::string& r : extra_env)
+      if (entry.starts_with(r.substr(0, r.find('=') + 1)))
+        return true;
+    return false;
+  };
   for (const std::string& entry : environment_without_display()) {
     if (entry.starts_with("KORVELIN_EXTRA_IDENTIFIERS="))
       continue;
@@ -72,7 +79,8 @@ ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
       env[0] = entry + ":print_suppressions=0";
       continue;
     }
-    env.push_back(entry);
+    if (!is_replaced(entry))
+      env.push_back(entry);
   }
   env.insert(env.end(), extra_env.begin(), extra_env.end());
   try {
@@ -469,6 +477,38 @@ TEST_F(MaskE2e, IdentifiersAreMaskedAndRestored) {
   const ProgramResult report = run({tiny_app().string(), "report", "dilekce.pdf"}, work_);
   EXPECT_THAT(report.err, HasSubstr("Tarih                : 5\nDolaylı Bilgiler     : 9\n"))
       << report.err;
+}
+
+// Everything below `dir`, as paths relative to it.
+std::vector<std::string> tree_of(const fs::path& dir) {
+  std::vector<std::string> n;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    n.push_back(fs::relative(e.path(), dir).string());
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+// The inference runtime keeps usage records of its own unless told not to
+// (a log in the temporary folder, a database under the cache folder): a run
+// leaves nothing outside its outputs, and nothing of the runtime's on
+// standard error.
+TEST_F(MaskE2e, ARunLeavesNothingOutsideItsOutputs) {
+  const fs::path home = work_ / "home", tmp = work_ / "tmp", docs = work_ / "belgeler";
+  for (const fs::path& d : {home, tmp, docs})
+    fs::create_directories(d);
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", docs / "kira.pdf");
+  const std::vector<std::string> env = {
+      "HOME=" + home.string(), "TMPDIR=" + tmp.string(), "XDG_CACHE_HOME=",       "XDG_DATA_HOME=",
+      "XDG_CONFIG_HOME=",      "XDG_STATE_HOME=",        "ORT_DISABLE_TELEMETRY="};
+  const ProgramResult mask = run({tiny_app().string(), "mask", "kira.pdf"}, docs, env);
+  EXPECT_EQ(mask.err, ".. AI İçin Hazırlanıyor\n" +
+                          box("info", "Başarılı",
+                              "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                              "Metadata JSON: kira_metadata.json"));
+  EXPECT_EQ(tree_of(home), std::vector<std::string>{});
+  EXPECT_EQ(tree_of(tmp), std::vector<std::string>{});
+  EXPECT_EQ(tree_of(docs),
+            (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json"}));
 }
 
 // Each failure gives its box and leaves nothing half-written: the folder

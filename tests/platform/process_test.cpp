@@ -8,15 +8,19 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "support/temp_dir.h"
 
 namespace korvelin {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
+using test_support::write_file;
 
 TEST(Process, SetsEnvironmentVariables) {
   ASSERT_TRUE(platform::set_env("KORVELIN_TEST_VAR", "TRUE"));
@@ -84,6 +88,46 @@ TEST(Process, UsableCoresFollowTheAffinityMask) {
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   EXPECT_EQ(platform::usable_cores(), 1u);
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// The CPU quota of a process's cgroups, read from a cgroup file system laid
+// out in a test folder (version 2 and version 1 layouts).
+TEST(CgroupCpuQuota, TakesTheSmallestQuotaOfTheCgroupAndItsAncestors) {
+  const TempDir dir;
+  const fs::path root = dir.path();
+  // Version 2: a slice of 4 cores with a scope of 1.5 inside, and a second
+  // scope without a quota of its own.
+  fs::create_directories(root / "user.slice/run.scope");
+  fs::create_directories(root / "user.slice/free.scope");
+  write_file(root / "user.slice/cpu.max", "400000 100000\n");
+  write_file(root / "user.slice/run.scope/cpu.max", "150000 100000\n");
+  write_file(root / "user.slice/free.scope/cpu.max", "max 100000\n");
+  EXPECT_EQ(platform::cgroup_cpu_quota(root, "0::/user.slice/run.scope\n"),
+            std::optional<double>(1.5));
+  EXPECT_EQ(platform::cgroup_cpu_quota(root, "0::/user.slice/free.scope\n"),
+            std::optional<double>(4.0));
+  // A path the file system does not show (the host's, seen from inside a
+  // container) is read at the mount point, here without a quota.
+  EXPECT_EQ(platform::cgroup_cpu_quota(root, "0::/not/here\n"), std::nullopt);
+
+  // Version 1: the cpu controller mounted together with cpuacct; -1 is no
+  // quota; other controllers' lines are passed over.
+  const TempDir v1;
+  fs::create_directories(v1.path() / "cpu,cpuacct/docker/abc");
+  write_file(v1.path() / "cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "200000\n");
+  write_file(v1.path() / "cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
+  write_file(v1.path() / "cpu,cpuacct/docker/cpu.cfs_quota_us", "-1\n");
+  write_file(v1.path() / "cpu,cpuacct/docker/cpu.cfs_period_us", "100000\n");
+  EXPECT_EQ(
+      platform::cgroup_cpu_quota(v1.path(), "4:memory:/docker/abc\n2:cpu,cpuacct:/docker/abc\n"),
+      std::optional<double>(2.0));
+  EXPECT_EQ(platform::cgroup_cpu_quota(v1.path(), "2:cpu,cpuacct:/docker\n"), std::nullopt);
+
+  // Damaged files and an empty membership give no quota.
+  write_file(root / "user.slice/run.scope/cpu.max", "lots 100000\n");
+  EXPECT_EQ(platform::cgroup_cpu_quota(root, "0::/user.slice/run.scope\n"),
+            std::optional<double>(4.0));
+  EXPECT_EQ(platform::cgroup_cpu_quota(root, ""), std::nullopt);
 }
 
 }  // namespace
