@@ -210,7 +210,7 @@ void run_answer(const std::string& filepath, const std::optional<std::string>& a
       ui.warning("Uyarı", empty_answer_text(input));
       return;
     }
-    const std::vector<RestoreItem> items = workspace::read_restore_items(json);
+    const std::vector<RestoreItem> items = workspace::read_restore_items(json).items;
     if (!has_records(items)) {
       ui.warning("Uyarı", "Metadata dosyasında geri yüklenecek kayıt yok!\n(" +
                               workspace::file_name_of(paths.json_path) +

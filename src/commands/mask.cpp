@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "commands/mask_stages.h"
 #include "core/error.h"
 #include "core/failure.h"
+#include "core/mask_code.h"
 #include "detect/chunking.h"
 #include "detect/identifiers.h"
 #include "detect/model_bundle.h"
@@ -26,6 +28,7 @@
 #include "platform/utf8_path.h"
 #include "text/readability.h"
 #include "text/unicode.h"
+#include "text/utf8.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
 
@@ -135,6 +138,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
                                          platform::kPrivateFileMode);
            }));
   std::vector<int> unreadable_pages;
+  std::vector<std::string> code_shaped;
   bool no_text = false;
   {
     pdf::PageStream pages(platform::path_from_utf8(filepath),
@@ -152,6 +156,9 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
                    [&streamed](std::u32string_view more) { streamed.add_text(more); }, keep_alive);
              }));
     raw_text = std::move(extracted.text);
+    // Text the document held already in the form of a mask code would be
+    // taken for a code by the unmask command.
+    code_shaped = code_shaped_texts(raw_text);
     unreadable_pages = std::move(extracted.unreadable_pages);
     // Unreadable pages gave only their line feeds, so a text without a
     // letter or digit means no page gave any. When some page was garbage,
@@ -228,6 +235,10 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   std::string done =
       "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: " + workspace::file_name_of(paths.masked_pdf) +
       "\nMetadata JSON: " + workspace::file_name_of(paths.json_path);
+  if (!code_shaped.empty()) {
+    done += "\n\nUyarı: Belgede zaten maske koduna benzeyen metin var: " + listed(code_shaped) +
+            "\nGeri yükleme bu metinleri de kimliklerle değiştirebilir.";
+  }
   if (unreadable_pages.empty()) {
     ui.info("Başarılı", done);
     return;
@@ -260,6 +271,30 @@ void report_failure(const std::exception_ptr& failure, const std::string& filepa
 std::string not_a_file_text(const std::string& filepath) {
   return "'" + filepath +
          "' bir dosya değil (bir klasör, FIFO ya da aygıt).\n\nLütfen bir PDF dosyası seçin.";
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  constexpr std::size_t kShown = 10;
+  std::string out;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+    if (i > 0)
+      out += ", ";
+    out += names[i];
+  }
+  if (names.size() > kShown)
+    out += ", … (toplam " + std::to_string(names.size()) + ")";
+  return out;
+}
+
+std::vector<std::string> code_shaped_texts(std::u32string_view text) {
+  std::vector<std::string> found;
+  std::unordered_set<std::u32string_view> seen;
+  for (const auto& [begin, end] : find_mask_codes(text)) {
+    const std::u32string_view code = text.substr(begin, end - begin);
+    if (seen.insert(code).second)
+      found.push_back(text::encode_utf8(code));
+  }
+  return found;
 }
 
 bool is_masked_pdf_path(const std::string& filepath) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
@@ -21,6 +22,14 @@ bool is_masked_pdf_path(const std::string& filepath);
 // korvelin_error.log in the folder of `filepath`, made absolute against the
 // current folder with "." and ".." resolved.
 std::filesystem::path error_log_path(const std::string& filepath);
+
+// The first ten names joined by ", " for a message box; a longer list ends
+// in ", … (toplam N)".
+std::string listed(const std::vector<std::string>& names);
+
+// The texts in the form of a mask code that `text` holds, each once, in
+// order of first appearance, as UTF-8.
+std::vector<std::string> code_shaped_texts(std::u32string_view text);
 
 // The text of the error log.
 std::string failure_report(const std::string& filepath, const std::vector<FailureLevel>& chain,

@@ -1,6 +1,8 @@
 #include <exception>
 #include <iostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "commands/explain.h"
 #include "commands/mask.h"
@@ -11,6 +13,7 @@
 #include "pdf/text_out.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
+#include "text/utf8.h"
 #include "workspace/companion_paths.h"
 #include "workspace/metadata.h"
 
@@ -37,26 +40,44 @@ auto explained(FailedWork work, const std::string& file, F&& f) -> decltype(f())
 void unmask_steps(const fs::path& pdf, const workspace::CompanionPaths& paths, ui::Ui& ui,
                   ui::ProgressWindow& window) {
   // The metadata document is read before the PDF is opened.
-  const std::vector<RestoreItem> items = explained(FailedWork::read_metadata, paths.json_path, [&] {
+  const workspace::RestorePlan plan = explained(FailedWork::read_metadata, paths.json_path, [&] {
     return workspace::read_restore_items(platform::path_from_utf8(paths.json_path));
   });
   window.keep_alive();
   const std::u32string text = explained(FailedWork::read_pdf, platform::utf8_of(pdf),
                                         [&] { return pdf::extract_pdf_text(pdf); });
   window.keep_alive();
-  const std::u32string restored = masking::restore_text(text, items);
+  const masking::RestoredText restored = masking::restore_text(text, plan.items);
   window.keep_alive();
   explained(FailedWork::write_outputs, paths.unmasked_pdf, [&] {
     // Every identity is back in this file: it is the user's own, as the
     // metadata document is.
     platform::StagedFile unmasked(platform::path_from_utf8(paths.unmasked_pdf),
                                   platform::kPrivateFileMode);
-    unmasked.write(pdf::render_text_pdf(restored, pdf::default_truetype_font()));
+    unmasked.write(pdf::render_text_pdf(restored.text, pdf::default_truetype_font()));
     platform::crash_point("unmask:staged");
     unmasked.commit();
   });
-  ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" +
-                          workspace::file_name_of(paths.unmasked_pdf));
+  const std::string created = workspace::file_name_of(paths.unmasked_pdf);
+  if (restored.unrestored.empty() && plan.skipped.empty()) {
+    ui.info("Başarılı", "Kimlikler başarıyla geri yüklendi!\n\nOluşturulan dosya:\n" + created);
+    return;
+  }
+  // Codes left in the text, or records that could not be read, mean a
+  // document that is not what the user had: never a plain success.
+  std::string box_text =
+      "Kimlikler geri yüklendi, ancak bazıları geri yüklenemedi.\n\nOluşturulan dosya:\n" + created;
+  if (!restored.unrestored.empty()) {
+    std::vector<std::string> codes;
+    for (const std::u32string& code : restored.unrestored)
+      codes.push_back(text::encode_utf8(code));
+    box_text += "\n\nGeri yüklenemeyen kodlar: " + listed(codes);
+  }
+  if (!plan.skipped.empty()) {
+    box_text +=
+        "\n\nMaskesi veya değeri geçersiz olduğu için atlanan kayıtlar: " + listed(plan.skipped);
+  }
+  ui.warning("Uyarı", box_text);
 }
 
 }  // namespace

@@ -64,4 +64,9 @@ std::vector<std::pair<std::size_t, std::size_t>> find_mask_codes(std::u32string_
   return spans;
 }
 
+bool is_mask_code(std::u32string_view text) {
+  const auto spans = find_mask_codes(text);
+  return spans.size() == 1 && spans[0].first == 0 && spans[0].second == text.size();
+}
+
 }  // namespace korvelin

@@ -35,4 +35,7 @@ std::u32string mask_code_text(MaskCode code);
 // has the same form.
 std::vector<std::pair<std::size_t, std::size_t>> find_mask_codes(std::u32string_view text);
 
+// Whether the whole of `text` has the form of one mask code.
+bool is_mask_code(std::u32string_view text);
+
 }  // namespace korvelin

@@ -10,9 +10,17 @@
 
 namespace korvelin::masking {
 
-// Replaces every occurrence of each item's mask code by its value, item by
-// item, on the running text (literal, case-sensitive, left to right): a value
-// that holds the code of a later item has that code replaced in turn.
-std::u32string restore_text(std::u32string_view text, const std::vector<RestoreItem>& items);
+// The restored text, and the mask codes of the given text that no item
+// restores, each once, in order of first appearance.
+struct RestoredText {
+  std::u32string text;
+  std::vector<std::u32string> unrestored;
+};
+
+// One pass over the text: each span in the form of a mask code is replaced
+// by the value of the first item with that code, and what a value brings in
+// is never looked at again (a value that holds a code-shaped text stays as
+// it is). Everything else is copied unchanged. Linear in the text's length.
+RestoredText restore_text(std::u32string_view text, const std::vector<RestoreItem>& items);
 
 }  // namespace korvelin::masking

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/error.h"
+#include "core/mask_code.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -188,6 +191,59 @@ const Json* list_member(const Json& document, RecordList list) {
   return &*it;
 }
 
+// Deeper than any document the mask command writes (four levels) by far,
+// and shallow enough for every reader of the parsed value, some of which
+// recurse.
+constexpr std::size_t kMaxNesting = 64;
+
+// Measured on the bytes before the parser builds anything: brackets outside
+// strings.
+void check_nesting(std::string_view bytes) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) {
+        throw Error(kJsonDecodeError, "metadata document is nested deeper than " +
+                                          std::to_string(kMaxNesting) + " levels (char " +
+                                          std::to_string(i) + ")");
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+}
+
+// Parses JSON that names no member twice in one object: which of two values
+// a reader takes is not something to guess about in the key to a document.
+Json parse_strict(std::string_view bytes) {
+  std::vector<std::unordered_set<std::string>> members;
+  const auto strict = [&members](int, nlohmann::json::parse_event_t event, Json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) {
+      members.emplace_back();
+    } else if (event == Event::object_end) {
+      members.pop_back();
+    } else if (event == Event::key && !members.empty()) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (!members.back().insert(key).second) {
+        throw Error(kJsonDecodeError,
+                    "metadata document names the member \"" + key + "\" twice in one object");
+      }
+    }
+    return true;
+  };
+  return Json::parse(bytes, strict);
+}
+
 // The bytes of a stored document as its JSON object.
 Json parse_object(std::string_view bytes) {
   // The JSON library would skip a byte-order mark silently; the format has none.
@@ -200,9 +256,10 @@ Json parse_object(std::string_view bytes) {
   } catch (const Error& e) {
     throw Error(kUtf8Error, std::string("metadata document is not UTF-8: ") + e.what());
   }
+  check_nesting(bytes);
   Json doc;
   try {
-    doc = Json::parse(bytes);
+    doc = parse_strict(bytes);
   } catch (const nlohmann::json::exception& e) {
     throw Error(kJsonDecodeError, std::string("metadata document is not valid JSON: ") + e.what());
   }
@@ -280,9 +337,9 @@ void write_metadata_file(const fs::path& path, const MetadataDocument& document)
   write_file_atomically(path, serialize_metadata(document), kPrivateFileMode);
 }
 
-std::vector<RestoreItem> parse_restore_items(std::string_view bytes) {
+RestorePlan parse_restore_items(std::string_view bytes) {
   const Json document = parse_object(bytes);
-  std::vector<RestoreItem> items;
+  RestorePlan plan;
   for (RecordList list : kRecordLists) {
     const Json* records = list_member(document, list);
     if (records == nullptr) {
@@ -290,11 +347,11 @@ std::vector<RestoreItem> parse_restore_items(std::string_view bytes) {
     }
     std::size_t index = 0;
     for (const auto& record : *records) {
-      if (!record.is_object()) {
-        throw Error(kMetadataFormatError, "metadata document: " + std::string(list_name(list)) +
-                                              "[" + std::to_string(index) + "] is not an object");
-      }
+      const std::string where = std::string(list_name(list)) + "[" + std::to_string(index) + "]";
       ++index;
+      if (!record.is_object()) {
+        throw Error(kMetadataFormatError, "metadata document: " + where + " is not an object");
+      }
       // A present canonical_value wins even when it is empty or null.
       auto value = record.find("canonical_value");
       if (value == record.end()) {
@@ -305,25 +362,29 @@ std::vector<RestoreItem> parse_restore_items(std::string_view bytes) {
         if (value->is_string()) {
           restored = text::decode_utf8(value->get_ref<const std::string&>());
         } else if (!value->is_null()) {
+          plan.skipped.push_back(where);
           continue;
         }
+      }
+      auto mask = record.find("mask");
+      std::u32string code;
+      if (mask != record.end() && mask->is_string()) {
+        code = text::decode_utf8(mask->get_ref<const std::string&>());
+      }
+      if (!is_mask_code(code)) {
+        plan.skipped.push_back(where);
+        continue;
       }
       if (is_blank(restored)) {
         continue;
       }
-      auto mask = record.find("mask");
-      if (mask == record.end() || !mask->is_string() ||
-          mask->get_ref<const std::string&>().empty()) {
-        continue;
-      }
-      items.push_back(
-          {text::decode_utf8(mask->get_ref<const std::string&>()), std::move(restored)});
+      plan.items.push_back({std::move(code), std::move(restored)});
     }
   }
-  return items;
+  return plan;
 }
 
-std::vector<RestoreItem> read_restore_items(const fs::path& path) {
+RestorePlan read_restore_items(const fs::path& path) {
   return parse_restore_items(platform::read_file(path));
 }
 

@@ -57,19 +57,29 @@ void write_metadata_file(const std::filesystem::path& path, const MetadataDocume
 
 // Reading a stored document. Every reader first checks the bytes: a leading
 // byte-order mark is rejected (JSONDecodeError), the bytes must be UTF-8
-// (Utf8Error) holding one JSON value (JSONDecodeError) that is an object
-// (MetadataFormatError). A missing list counts as empty; a list that is
-// present but is not an array is a MetadataFormatError.
+// (Utf8Error) holding one JSON value (JSONDecodeError) nested no deeper than
+// 64 levels and naming no member twice in one object (JSONDecodeError: the
+// reader is strict) that is an object (MetadataFormatError). A missing list counts as empty; a list
+// that is present but is not an array is a MetadataFormatError.
 
 // What the unmask command puts back, in the order entities, date_entities,
-// indirect_identifiers. The value is `canonical_value` when the record has
-// that member (even when it is empty or null), otherwise `value`, otherwise
-// empty; null counts as empty. Records are left out when the value is empty
-// or whitespace only, when `mask` is missing, empty or not a string, or when
-// the chosen value is neither a string nor null (only a hand-edited file has
-// those). Throws MetadataFormatError for a record that is not an object.
-std::vector<RestoreItem> parse_restore_items(std::string_view bytes);
-std::vector<RestoreItem> read_restore_items(const std::filesystem::path& path);
+// indirect_identifiers, and the records it cannot restore from.
+struct RestorePlan {
+  std::vector<RestoreItem> items;
+  // The records passed over because their `mask` is missing, not a string,
+  // empty or not shaped like a mask code (a mask of " " or "e" would stand
+  // for every blank or e), or their value is neither a string nor null:
+  // "entities[3]", in document order. Only a hand-edited file has those.
+  std::vector<std::string> skipped;
+};
+
+// The value is `canonical_value` when the record has that member (even when
+// it is empty or null), otherwise `value`, otherwise empty; null counts as
+// empty. A record whose value is empty or whitespace only is left out
+// quietly: its code stays in the text, where restoring reports it. Throws
+// MetadataFormatError for a record that is not an object.
+RestorePlan parse_restore_items(std::string_view bytes);
+RestorePlan read_restore_items(const std::filesystem::path& path);
 
 // The record counts of the privacy report; the records themselves are not
 // looked at. A list that is not an array (null, a number, a boolean, a string

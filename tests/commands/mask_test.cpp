@@ -58,6 +58,17 @@ constexpr const char* kMaskOpen =
 
 // ---- the mask command ----
 
+TEST(MessageLists, CodeShapedTextsOnceEachAndTenNamesAtMost) {
+  EXPECT_EQ(code_shaped_texts(U"[KISI_001] [X] [KISI_01] [KISI_001]-[TARIH_1000]"),
+            (std::vector<std::string>{"[KISI_001]", "[TARIH_1000]"}));
+  EXPECT_EQ(listed({}), "");
+  EXPECT_EQ(listed({"a", "b"}), "a, b");
+  std::vector<std::string> twelve;
+  for (int i = 1; i <= 12; ++i)
+    twelve.push_back(std::to_string(i));
+  EXPECT_EQ(listed(twelve), "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, … (toplam 12)");
+}
+
 TEST(MaskCommand, WritesThePairAndShowsFileNamesWhileTheWindowIsOpen) {
   TempDir f{"cmd"};
   fs::copy_file(kFixturePdf / "kisiler.pdf", f.path() / "kira.pdf");
@@ -304,15 +315,20 @@ TEST_F(UnmaskCommand, RestoresByTheValueRuleInListOrder) {
   "indirect_identifiers": [{"mask": "[EPOSTA_001]", "value": "a@b.com"}]
 })");
   run_unmasking(f.str("k.pdf"), ui);
-  EXPECT_THAT(ui.events, ElementsAre(kUnmaskOpen,
-                                     "info|Başarılı|Kimlikler başarıyla geri yüklendi!\n\n"
-                                     "Oluşturulan dosya:\nk_unmasked.pdf",
-                                     "close"));
-  // [Y_001] is an entity: the [KISI_001] its value brings stays, the
-  // [TARIH_001] is replaced by the date that comes later in the order.
+  // Codes left in the text and the records passed over make it a warning.
+  EXPECT_THAT(ui.events,
+              ElementsAre(kUnmaskOpen,
+                          "warning|Uyarı|Kimlikler geri yüklendi, ancak bazıları geri "
+                          "yüklenemedi.\n\nOluşturulan dosya:\nk_unmasked.pdf\n\n"
+                          "Geri yüklenemeyen kodlar: [KISI_002], [KISI_003], [KISI_004], "
+                          "[X_001]\n\nMaskesi veya değeri geçersiz olduğu için atlanan "
+                          "kayıtlar: entities[4], entities[5], entities[6], entities[7]",
+                          "close"));
+  // [Y_001] is an entity: what its value brings is put in as it is, never
+  // replaced again.
   EXPECT_EQ(unmasked(),
             U"Ayşe Yıldız [KISI_002] [KISI_003] [KISI_004] 12.03.2024 a@b.com [X_001] "
-            U"[KISI_001]'e dönüşür 12.03.2024\n\n\n");
+            U"[KISI_001]'e dönüşür [TARIH_001]\n\n\n");
 }
 
 TEST_F(UnmaskCommand, WithoutAMaskedPdfTheGivenFileIsRead) {

@@ -57,7 +57,12 @@ TEST(MaskCode, FindsExactlyTheSpansOfTheGrammar) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(find_mask_codes(cases[i].first), cases[i].second) << "case " << i;
+    // A whole code, and nothing around it.
+    const Spans whole = {{0, cases[i].first.size()}};
+    EXPECT_EQ(is_mask_code(cases[i].first), cases[i].second == whole) << "case " << i;
   }
+  EXPECT_FALSE(is_mask_code(U"x[KISI_001]"));
+  EXPECT_FALSE(is_mask_code(U" "));
 }
 
 TEST(ListOrder, RecordsAreVisitedListByListKeepingTheirOrder) {

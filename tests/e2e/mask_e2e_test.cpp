@@ -511,6 +511,46 @@ TEST_F(MaskE2e, ARunLeavesNothingOutsideItsOutputs) {
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json"}));
 }
 
+// A hand-edited metadata document: a record whose mask is no mask code is
+// passed over (a mask of "e" would stand for every e), a value that holds a
+// code-shaped text is put in as it is, and a code without a record stays.
+// The unmasked PDF is written, and the box says what could not be restored.
+TEST_F(MaskE2e, UnmaskWarnsAboutCodesItCouldNotRestore) {
+  pdf::create_text_pdf(work_ / "kira_masked.pdf", U"[KISI_001] ile [KISI_002] ve [KISI_003] geldi.",
+                       std::nullopt);
+  write_file(work_ / "kira_metadata.json", R"({"entities": [
+    {"mask": "[KISI_001]", "canonical_value": "Ali [KISI_002] Veli"},
+    {"mask": "[KISI_002]", "canonical_value": "Can"},
+    {"mask": "e", "canonical_value": "EEE"}]})");
+  const ProgramResult r = run({tiny_app().string(), "unmask", "kira.pdf"}, work_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, ".. Geri Yükleniyor\n" +
+                       box("warning", "Uyarı",
+                           "Kimlikler geri yüklendi, ancak bazıları geri yüklenemedi.\n\n"
+                           "Oluşturulan dosya:\nkira_unmasked.pdf\n\n"
+                           "Geri yüklenemeyen kodlar: [KISI_003]\n\n"
+                           "Maskesi veya değeri geçersiz olduğu için atlanan kayıtlar: "
+                           "entities[2]"));
+  EXPECT_THAT(utf8(pdf::extract_pdf_text(work_ / "kira_unmasked.pdf")),
+              StartsWith("Ali [KISI_002] Veli ile Can ve [KISI_003] geldi.\n"));
+}
+
+// A document that already holds code-shaped text: unmask would take it for a
+// code, so the success box says so.
+TEST_F(MaskE2e, MaskWarnsAboutCodeShapedTextInTheDocument) {
+  pdf::create_text_pdf(work_ / "kira.pdf",
+                       U"Örnek: [KISI_001] ve [TARIH_001] yazılır, [KISI_001] de.", std::nullopt);
+  const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  EXPECT_EQ(r.err, ".. AI İçin Hazırlanıyor\n" +
+                       box("info", "Başarılı",
+                           "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                           "Metadata JSON: kira_metadata.json\n\n"
+                           "Uyarı: Belgede zaten maske koduna benzeyen metin var: [KISI_001], "
+                           "[TARIH_001]\nGeri yükleme bu metinleri de kimliklerle "
+                           "değiştirebilir."));
+}
+
 // Each failure gives its box and leaves nothing half-written: the folder
 // holds what it held before, plus the log where one is due.
 TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {

@@ -49,8 +49,11 @@ TEST(MaskingPipeline, DraftsToMaskedTextWithTurkishSuffixes) {
             "[KISI_001] [EPOSTA_001] ya da [TELEFON_001] ulaşılabilir.\n"
             "[KISI_001], [KURUM_VEYA_ADRES_002] oturuyor. [KISI_001] haber var.");
 
-  const auto restored = masking::restore_text(masked, workspace::read_restore_items(json_path));
-  EXPECT_EQ(text::encode_utf8(restored),
+  const workspace::RestorePlan plan = workspace::read_restore_items(json_path);
+  EXPECT_TRUE(plan.skipped.empty());
+  const masking::RestoredText restored = masking::restore_text(masked, plan.items);
+  EXPECT_TRUE(restored.unrestored.empty());
+  EXPECT_EQ(text::encode_utf8(restored.text),
             "Sayın Ayşe Öztürk dilekçesi 12.03.2024 Çağlayan Adliyesi verildi.\n"
             "Ayşe Öztürk ayse.ozturk@firma.com.tr ya da 0532 123 45 67 ulaşılabilir.\n"
             "Ayşe Öztürk, Ankara oturuyor. Ayşe Öztürk haber var.");

@@ -176,7 +176,8 @@ TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
       {U"[EPOSTA_001]", U"ali.bey@x.com"},
       {U"[TELEFON_001]", U"0532 123 45 67"},
   };
-  EXPECT_EQ(read_restore_items(target), expected_items);
+  EXPECT_EQ(read_restore_items(target).items, expected_items);
+  EXPECT_TRUE(read_restore_items(target).skipped.empty());
   const RecordCounts counts = read_record_counts(target);
   EXPECT_EQ(counts.entities, 3u);
   EXPECT_EQ(counts.dates, 1u);
@@ -191,7 +192,22 @@ TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
       {"[]", "MetadataFormatError"},
       {"\"text\"", "MetadataFormatError"},
       {"null", "MetadataFormatError"},
+      // A member named twice, at the top or deeper, is not one document.
+      {R"({"entities": [], "entities": [{"mask": "[KISI_001]"}]})", "JSONDecodeError"},
+      {R"({"entities": [{"mask": "[KISI_001]", "mask": "e"}]})", "JSONDecodeError"},
+      // Nesting is bounded before anything is built: 100,000 brackets.
+      {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "JSONDecodeError"},
+      {"{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}", "JSONDecodeError"},
   };
+  // The same name in two objects, brackets inside strings, and the deepest
+  // nesting allowed are fine.
+  for (const std::string& good :
+       {std::string(R"({"entities": [{"mask": "a"}, {"mask": "b"}], "x": {"mask": "c"}})"),
+        std::string(R"({"a": "[[[[{{{{\"]]"})"),
+        "{\"a\": " + std::string(63, '[') + std::string(63, ']') + "}"}) {
+    write_file(target, good);
+    EXPECT_EQ(kind_thrown([&] { (void)read_restore_items(target); }), "") << good;
+  }
   for (const auto& [bytes, kind] : bad) {
     write_file(target, bytes);
     EXPECT_EQ(kind_thrown([&] { (void)read_restore_items(target); }), kind) << bytes;
@@ -202,16 +218,16 @@ TEST(ReadMetadataFile, WrittenDocumentReadsBackAndDamageIsReportedOnRead) {
   EXPECT_EQ(kind_thrown([&] { (void)read_record_counts(missing); }), "OSError");
 }
 
-std::vector<std::pair<std::string, std::string>> restore_of(const std::string& json) {
+std::vector<std::pair<std::string, std::string>> pairs_of(const std::vector<RestoreItem>& items) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& item : parse_restore_items(json)) {
+  for (const auto& item : items) {
     out.emplace_back(text::encode_utf8(item.mask), text::encode_utf8(item.value));
   }
   return out;
 }
 
 TEST(RestoreItems, ValueRulesAndSkips) {
-  const auto items = restore_of(R"({
+  const RestorePlan plan = parse_restore_items(R"({
     "indirect_identifiers": [{"mask": "[EPOSTA_001]", "value": "ali.bey@x.com"}],
     "date_entities": [{"mask": "[TARIH_001]", "canonical_value": "12.03.2024"}],
     "entities": [
@@ -226,17 +242,30 @@ TEST(RestoreItems, ValueRulesAndSkips) {
       {"mask": 7, "canonical_value": "sayı maske"},
       {"mask": "[KISI_006]", "canonical_value": 42},
       {"mask": "[KISI_007]", "value": ["liste"]},
-      {"mask": "[KISI_008]", "value": "Can"}
+      {"mask": "[KISI_008]", "value": "Can"},
+      {"mask": " ", "canonical_value": "her boşluk"},
+      {"mask": "e", "canonical_value": "her e"},
+      {"mask": "[KISI_01]", "canonical_value": "iki hane"},
+      {"mask": "[kisi_001]", "canonical_value": "küçük harf"},
+      {"mask": "x[KISI_009]", "canonical_value": "önünde metin"},
+      {"mask": "[KURUM_VEYA_ADRES_1000]", "canonical_value": "Acme"}
     ]
   })");
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"[KISI_001]", "Ayşe Öztürk"},
-      {"[KISI_008]", "Can"},
-      {"[TARIH_001]", "12.03.2024"},
+      {"[KISI_001]", "Ayşe Öztürk"},       {"[KISI_008]", "Can"},
+      {"[KURUM_VEYA_ADRES_1000]", "Acme"}, {"[TARIH_001]", "12.03.2024"},
       {"[EPOSTA_001]", "ali.bey@x.com"},
   };
-  EXPECT_EQ(items, expected);
-  EXPECT_TRUE(restore_of(R"({"document_id": "X"})").empty());
+  EXPECT_EQ(pairs_of(plan.items), expected);
+  // Blank values are passed over quietly (their codes stay in the text and
+  // are reported there); unusable masks and values are named.
+  EXPECT_EQ(plan.skipped,
+            (std::vector<std::string>{"entities[5]", "entities[6]", "entities[7]", "entities[8]",
+                                      "entities[9]", "entities[10]", "entities[12]", "entities[13]",
+                                      "entities[14]", "entities[15]", "entities[16]"}));
+  const RestorePlan none = parse_restore_items(R"({"document_id": "X"})");
+  EXPECT_TRUE(none.items.empty());
+  EXPECT_TRUE(none.skipped.empty());
 }
 
 TEST(CountRecords, CountsAndDamagedLists) {
