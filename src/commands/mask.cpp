@@ -1,10 +1,14 @@
 #include "commands/mask.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -54,6 +58,73 @@ auto step(const char* name, F&& f) -> decltype(f()) {
     std::throw_with_nested(Error(ErrorKind::stage, name));
   }
 }
+
+// With KORVELIN_TIMINGS=1 in the environment, the mask command writes the
+// wall and CPU time of each stage to standard error when it has run them
+// all, for measuring where a large document's time goes (extract_pdf_text
+// holds the classification that overlaps it). Off by default: standard
+// error carries the console's boxes.
+class StageTimings {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  StageTimings() : start_(Clock::now()), cpu_start_(std::clock()) {
+    const char* flag = std::getenv("KORVELIN_TIMINGS");
+    enabled_ = flag != nullptr && std::string_view(flag) == "1";
+  }
+
+  // step(), timed.
+  template <typename F>
+  auto step(const char* name, F&& f) -> decltype(f()) {
+    const Clock::time_point wall = Clock::now();
+    const std::clock_t cpu = std::clock();
+    struct Record {
+      StageTimings& timings;
+      const char* name;
+      Clock::time_point wall;
+      std::clock_t cpu;
+      ~Record() { timings.add(name, wall, cpu); }
+    } record{*this, name, wall, cpu};
+    return korvelin::commands::step(name, std::forward<F>(f));
+  }
+
+  void add(const std::string& name, Clock::time_point wall_start, std::clock_t cpu_start) {
+    if (!enabled_)
+      return;
+    lines_.push_back(line(name, seconds_since(wall_start), cpu_seconds_since(cpu_start)));
+  }
+
+  void print() const {
+    if (!enabled_)
+      return;
+    std::string out;
+    for (const std::string& l : lines_)
+      out += l;
+    out += line("total", seconds_since(start_), cpu_seconds_since(cpu_start_));
+    std::cerr << out << std::flush;
+  }
+
+ private:
+  static double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+  }
+  // The process's CPU time, all threads (the C library's clock() counts
+  // wall time on Windows, where the figure is then the same as the wall).
+  static double cpu_seconds_since(std::clock_t c) {
+    return static_cast<double>(std::clock() - c) / CLOCKS_PER_SEC;
+  }
+  static std::string line(const std::string& name, double wall, double cpu) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "korvelin timing: %-34s %9.3f s wall %9.3f s cpu\n",
+                  name.c_str(), wall, cpu);
+    return buf;
+  }
+
+  bool enabled_ = false;
+  Clock::time_point start_;
+  std::clock_t cpu_start_;
+  std::vector<std::string> lines_;
+};
 
 std::string utc_timestamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -120,6 +191,7 @@ std::string page_list(const std::vector<int>& pages) {
 void mask_steps(const std::string& filepath, const workspace::CompanionPaths& paths, ui::Ui& ui,
                 ui::ProgressWindow& window, const fs::path& resource_dir) {
   const auto keep_alive = [&window] { window.keep_alive(); };
+  StageTimings timings;
   // The identifier detectors run unless KORVELIN_EXTRA_IDENTIFIERS=0 asks
   // for the fixed patterns alone.
   const bool extra = detect::extra_identifiers_enabled(std::getenv("KORVELIN_EXTRA_IDENTIFIERS"));
@@ -132,11 +204,11 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // The metadata document's temporary file is made first: a folder that
   // takes no file is found before the model is loaded and the text read,
   // not after the whole run.
-  platform::StagedFile metadata =
-      step(stage::kCheckOutputFolder, explained(FailedWork::write_outputs, paths.json_path, [&] {
-             return platform::StagedFile(platform::path_from_utf8(paths.json_path),
-                                         platform::kPrivateFileMode);
-           }));
+  platform::StagedFile metadata = timings.step(
+      stage::kCheckOutputFolder, explained(FailedWork::write_outputs, paths.json_path, [&] {
+        return platform::StagedFile(platform::path_from_utf8(paths.json_path),
+                                    platform::kPrivateFileMode);
+      }));
   std::vector<int> unreadable_pages;
   std::vector<std::string> code_shaped;
   bool no_text = false;
@@ -145,16 +217,16 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
                           pdf::extraction_threads_beside_consumer(platform::usable_cores()),
                           text::looks_unreadable);
     detect::ModelBundle bundle =
-        step(stage::kLoadModelBundle, explained(FailedWork::load_model, model_folder, [&] {
-               return detect::load_model_bundle(resource_dir);
-             }));
+        timings.step(stage::kLoadModelBundle, explained(FailedWork::load_model, model_folder, [&] {
+                       return detect::load_model_bundle(resource_dir);
+                     }));
     keep_alive();
     detect::StreamedDrafts streamed(bundle.session, bundle.tokenizer, bundle.id2label, keep_alive);
-    pdf::PageStream::Drained extracted =
-        step(stage::kExtractPdfText, explained(FailedWork::read_pdf, filepath, [&] {
-               return pages.drain(
-                   [&streamed](std::u32string_view more) { streamed.add_text(more); }, keep_alive);
-             }));
+    pdf::PageStream::Drained extracted = timings.step(
+        stage::kExtractPdfText, explained(FailedWork::read_pdf, filepath, [&] {
+          return pages.drain([&streamed](std::u32string_view more) { streamed.add_text(more); },
+                             keep_alive);
+        }));
     raw_text = std::move(extracted.text);
     // Text the document held already in the form of a mask code would be
     // taken for a code by the unmask command.
@@ -166,7 +238,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     // none was, the pages are images or blank: a warning, and no outputs.
     if (!holds_letter_or_digit(raw_text)) {
       if (!unreadable_pages.empty())
-        step(stage::kExtractPdfText, [] {
+        timings.step(stage::kExtractPdfText, [] {
           throw Error(kUnreadablePdfKind,
                       "PDF'in hiçbir sayfasındaki metin okunamıyor: yazı tiplerinin Unicode "
                       "eşlemesi yok ya da bozuk. Belgeyi metni seçilebilen bir PDF olarak "
@@ -175,12 +247,13 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
       no_text = true;
     } else {
       keep_alive();
-      drafts = step(stage::kGetDraftEntities, explained(FailedWork::run_model, model_folder, [&] {
-                      if (extracted.consumer_failure)
-                        std::rethrow_exception(extracted.consumer_failure);
-                      return streamed.finish(raw_text, extra ? detect::IdentifierStage::on
-                                                             : detect::IdentifierStage::off);
-                    }));
+      drafts = timings.step(
+          stage::kGetDraftEntities, explained(FailedWork::run_model, model_folder, [&] {
+            if (extracted.consumer_failure)
+              std::rethrow_exception(extracted.consumer_failure);
+            return streamed.finish(
+                raw_text, extra ? detect::IdentifierStage::on : detect::IdentifierStage::off);
+          }));
     }
     // The model and the extraction thread end here, before the steps that
     // follow.
@@ -194,14 +267,14 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // masking needs the most.
   platform::release_free_memory();
   keep_alive();
-  GroupedEntities grouped = step(stage::kGrouping, [&] {
+  GroupedEntities grouped = timings.step(stage::kGrouping, [&] {
     return masking::group_entities(
         drafts, extra ? masking::PhoneKeys::digits : masking::PhoneKeys::written);
   });
   keep_alive();
-  const std::string doc_id = step(
+  const std::string doc_id = timings.step(
       stage::kDeriveDocumentId, [&] { return workspace::derive_document_id(paths.original_pdf); });
-  const MetadataDocument document = step(stage::kFormatAndAssignIds, [&] {
+  const MetadataDocument document = timings.step(stage::kFormatAndAssignIds, [&] {
     return workspace::format_and_assign_ids(grouped, doc_id);
   });
   DraftEntities().swap(drafts);
@@ -211,16 +284,16 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   // Both outputs are written in full under temporary names first and put in
   // place together at the end, so a failed run leaves the previous pair as
   // it was.
-  step(stage::kWriteMetadata, explained(FailedWork::write_outputs, paths.json_path, [&] {
-         metadata.write(workspace::serialize_metadata(document));
-       }));
+  timings.step(stage::kWriteMetadata, explained(FailedWork::write_outputs, paths.json_path, [&] {
+                 metadata.write(workspace::serialize_metadata(document));
+               }));
   keep_alive();
   // The masked text takes the place of the extracted one, which no later
   // step reads: the two are never held in full at once.
-  step(stage::kApplyMasking, [&] { masking::apply_masking_in_place(raw_text, document); });
+  timings.step(stage::kApplyMasking, [&] { masking::apply_masking_in_place(raw_text, document); });
   const std::u32string masked_text = std::move(raw_text);
   keep_alive();
-  platform::StagedFile masked_pdf = step(
+  platform::StagedFile masked_pdf = timings.step(
       stage::kCreateTextPdf, explained(FailedWork::write_outputs, paths.masked_pdf, [&] {
         const std::string bytes = pdf::render_text_pdf(masked_text, pdf::default_truetype_font());
         platform::StagedFile staged(platform::path_from_utf8(paths.masked_pdf));
@@ -229,8 +302,10 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
       }));
   // The metadata document goes in place first: a crash between the two
   // renames leaves it without a masked PDF, never beside an earlier one.
-  step(stage::kCommitOutputs, explained(FailedWork::write_outputs, paths.json_path,
-                                        [&] { platform::commit_pair(metadata, masked_pdf); }));
+  timings.step(stage::kCommitOutputs, explained(FailedWork::write_outputs, paths.json_path, [&] {
+                 platform::commit_pair(metadata, masked_pdf);
+               }));
+  timings.print();
 
   std::string done =
       "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: " + workspace::file_name_of(paths.masked_pdf) +

@@ -1,15 +1,17 @@
-// The whole mask command on generated Turkish PDFs of 10, 100 and 1000
-// pages, against the two stages it cannot avoid, measured in the same run on
-// the same text: MuPDF extraction alone and model inference alone
-// (get_draft_entities_onnx, which also runs the pattern detectors).
+// The whole mask command on generated Turkish PDFs of 10, 100, 1000 and
+// 1500 pages (1500: about 7 MB of text), against the two stages it cannot
+// avoid, measured in the same run on the same text: MuPDF extraction alone
+// and model inference alone (get_draft_entities_onnx, which also runs the
+// pattern detectors).
 //
 // The mask command runs as the user runs it: the built program, started as a
-// process, with its console backend; its peak resident memory comes from
-// wait4(). Reported per size: mask_s, extract_s, load_s (model bundle),
-// infer_s, ratio = mask / (extract + load + infer), ratio_no_load = mask /
-// (extract + infer), peak_MB, text_MB (the extracted text as UTF-32, as the
-// pipeline holds it), model_MB (model_merged.onnx) and mem_ratio = peak /
-// (text + model).
+// process, with its console backend; its CPU time and peak resident memory
+// come from wait4(). Reported per size: mask_s, mask_cpu_s (user + system
+// seconds of the command) and mask_cores_busy (their ratio), extract_s,
+// load_s (model bundle), infer_s and infer_cpu_s, ratio = mask / (extract +
+// load + infer), ratio_no_load = mask / (extract + infer), peak_MB, text_MB
+// (the extracted text as UTF-32, as the pipeline holds it), model_MB
+// (model_merged.onnx) and mem_ratio = peak / (text + model).
 //
 // Models: the lookup-table fixture, and the shipped model when
 // resources/benim_modelim holds one (or the folder named by
@@ -83,9 +85,24 @@ fs::path app_dir(const std::string& name, const fs::path& model) {
 
 struct ChildRun {
   double seconds = 0;
+  double cpu_seconds = 0;  // user + system, all threads
   double peak_mb = 0;
   int status = -1;
 };
+
+double cpu_of(const rusage& usage) {
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// This process's CPU seconds so far, all threads.
+double own_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return cpu_of(usage);
+}
 
 ChildRun run_mask(const fs::path& app, const fs::path& pdf) {
   std::vector<std::string> env_strings;
@@ -118,6 +135,7 @@ ChildRun run_mask(const fs::path& app, const fs::path& pdf) {
   ::wait4(pid, &wstatus, 0, &usage);
   ChildRun r;
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.cpu_seconds = cpu_of(usage);
   r.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return r;
@@ -131,7 +149,8 @@ void BM_Mask(benchmark::State& state, const std::string& name, const fs::path& m
   const long pages = state.range(0);
   const fs::path pdf = generated_pdf(pages);
   const fs::path app = app_dir(name, model);
-  double mask_s = 0, extract_s = 0, load_s = 0, infer_s = 0, peak_mb = 0, text_mb = 0;
+  double mask_s = 0, mask_cpu_s = 0, extract_s = 0, load_s = 0, infer_s = 0, infer_cpu_s = 0,
+         peak_mb = 0, text_mb = 0;
   for (auto _ : state) {
     // The two stages alone, in this process, on the same text.
     auto t = Clock::now();
@@ -142,9 +161,11 @@ void BM_Mask(benchmark::State& state, const std::string& name, const fs::path& m
     korvelin::detect::ModelBundle bundle = korvelin::detect::load_model_bundle(app);
     load_s += seconds_since(t);
     t = Clock::now();
+    const double cpu_before = own_cpu_seconds();
     const auto drafts = korvelin::detect::get_draft_entities_onnx(
         text, bundle.session, bundle.tokenizer, bundle.id2label);
     infer_s += seconds_since(t);
+    infer_cpu_s += own_cpu_seconds() - cpu_before;
     benchmark::DoNotOptimize(drafts.size());
 
     // The whole command, as a process.
@@ -155,6 +176,7 @@ void BM_Mask(benchmark::State& state, const std::string& name, const fs::path& m
       return;
     }
     mask_s += run.seconds;
+    mask_cpu_s += run.cpu_seconds;
     peak_mb = std::max(peak_mb, run.peak_mb);
     state.SetIterationTime(run.seconds);
   }
@@ -162,6 +184,11 @@ void BM_Mask(benchmark::State& state, const std::string& name, const fs::path& m
   const double model_mb =
       static_cast<double>(fs::file_size(model / "model_merged.onnx")) / (1024.0 * 1024.0);
   state.counters["mask_s"] = mask_s / n;
+  // CPU seconds beside wall seconds: cores_busy near the cores the run may
+  // use, not the machine's, says that no thread spins while it waits.
+  state.counters["mask_cpu_s"] = mask_cpu_s / n;
+  state.counters["mask_cores_busy"] = mask_cpu_s / mask_s;
+  state.counters["infer_cpu_s"] = infer_cpu_s / n;
   state.counters["extract_s"] = extract_s / n;
   state.counters["load_s"] = load_s / n;
   state.counters["infer_s"] = infer_s / n;
@@ -187,6 +214,7 @@ const bool registered = [] {
       ->Arg(10)
       ->Arg(100)
       ->Arg(1000)
+      ->Arg(1500)
       ->Iterations(1)
       ->Repetitions(3)
       ->ReportAggregatesOnly(false)
@@ -198,6 +226,7 @@ const bool registered = [] {
         ->Arg(10)
         ->Arg(100)
         ->Arg(1000)
+        ->Arg(1500)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
