@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_document.h"
-#include "text/utf8.h"
 #include "pdf/text_out.h"
+#include "text/utf8.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
