@@ -26,6 +26,7 @@
 #include "masking/grouping.h"
 #include "masking/mask_application.h"
 #include "pdf/page_stream.h"
+#include "pdf/text_in.h"
 #include "pdf/text_out.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -152,24 +153,6 @@ auto explained(FailedWork work, std::string file, F f) {
   };
 }
 
-// The box of a document from which no text came at all. Writing outputs
-// for it would give an empty masked PDF under a success box: a scan the
-// user believes masked that was never read.
-constexpr const char* kNoTextWarning =
-    "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n"
-    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da hiç "
-    "metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin (örneğin tarayıcının ya "
-    "da bir OCR programının metin tanıma seçeneğiyle) ve tekrar deneyin.";
-
-// Whether `text` holds a letter or a digit: a page of only whitespace or
-// lines gives nothing to mask, nor to hand on.
-bool holds_letter_or_digit(std::u32string_view text) {
-  for (const char32_t c : text)
-    if (c != U'_' && text::is_word_char(c))
-      return true;
-  return false;
-}
-
 // "2, 5, 7".
 std::string page_list(const std::vector<int>& pages) {
   std::string out;
@@ -179,6 +162,32 @@ std::string page_list(const std::vector<int>& pages) {
     out += std::to_string(page);
   }
   return out;
+}
+
+// Why a document gives no text, and what to do.
+constexpr const char* kNoTextReason =
+    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da hiç "
+    "metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin (örneğin tarayıcının ya "
+    "da bir OCR programının metin tanıma seçeneğiyle) ve tekrar deneyin.";
+
+// The box of a document from which no text came at all. Writing outputs
+// for it would give an empty masked PDF under a success box: a scan the
+// user believes masked that was never read. `images` are its pages that
+// images cover, named as scans.
+std::string no_text_warning(const std::vector<int>& images) {
+  std::string text = "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n";
+  if (!images.empty())
+    text += "Taranmış görüntü sayfaları: " + page_list(images) + "\n";
+  return text + kNoTextReason;
+}
+
+// Whether `text` holds a letter or a digit: a page of only whitespace or
+// lines gives nothing to mask, nor to hand on.
+bool holds_letter_or_digit(std::u32string_view text) {
+  for (const char32_t c : text)
+    if (c != U'_' && text::is_word_char(c))
+      return true;
+  return false;
 }
 
 // The mask command's run after the progress window has opened: steps 4-13.
@@ -260,7 +269,14 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   }
   // Shown after the model is gone; the staged metadata file goes unwritten.
   if (no_text) {
-    ui.warning("Uyarı", kNoTextWarning);
+    // The document has been read once already; should it fail now, the
+    // box still says what matters.
+    std::vector<int> images;
+    try {
+      images = pdf::image_pages(platform::path_from_utf8(filepath));
+    } catch (const Error&) {
+    }
+    ui.warning("Uyarı", no_text_warning(images));
     return;
   }
   // What the extraction's threads freed goes back to the system before

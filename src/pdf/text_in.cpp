@@ -401,4 +401,64 @@ void extract_pdf_pages(const std::filesystem::path& pdf_path,
   }
 }
 
+namespace {
+
+// A device that adds up the page area the images drawn on it cover.
+struct ImageCover {
+  fz_device super;
+  fz_rect page;
+  float covered;
+};
+
+void add_image(fz_context* /*ctx*/, fz_device* dev, fz_image* /*image*/, fz_matrix ctm,
+               float /*alpha*/, fz_color_params /*params*/) {
+  auto* cover = reinterpret_cast<ImageCover*>(dev);
+  const fz_rect shown = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), cover->page);
+  if (!fz_is_empty_rect(shown))
+    cover->covered += (shown.x1 - shown.x0) * (shown.y1 - shown.y0);
+}
+
+// Whether images cover at least half of page `index`.
+bool is_image_page(fz_context* ctx, fz_document* doc, int index) {
+  fz_page* page = nullptr;
+  ImageCover* dev = nullptr;
+  bool images = false;
+  fz_var(page);
+  fz_var(dev);
+  fz_var(images);
+  fz_try(ctx) {
+    page = fz_load_page(ctx, doc, index);
+    dev = fz_new_derived_device(ctx, ImageCover);
+    dev->super.fill_image = add_image;
+    dev->page = fz_bound_page(ctx, page);
+    dev->covered = 0;
+    fz_run_page_contents(ctx, page, &dev->super, fz_identity, nullptr);
+    fz_close_device(ctx, &dev->super);
+    const float area = (dev->page.x1 - dev->page.x0) * (dev->page.y1 - dev->page.y0);
+    images = area > 0 && dev->covered >= area / 2;
+  }
+  fz_always(ctx) {
+    fz_drop_device(ctx, reinterpret_cast<fz_device*>(dev));
+    fz_drop_page(ctx, page);
+  }
+  fz_catch(ctx) throw_caught(ctx);
+  return images;
+}
+
+}  // namespace
+
+std::vector<int> image_pages(const std::filesystem::path& pdf_path) {
+  Context context;
+  fz_context* ctx = context.get();
+  register_document_handlers(ctx);
+  const std::string path = platform::utf8_of(pdf_path);
+  detail::Owned<fz_document, fz_drop_document> doc(ctx, open_document(ctx, path.c_str()));
+  std::vector<int> pages;
+  const int count = count_pages(ctx, doc.ptr);
+  for (int index = 0; index < count; ++index)
+    if (is_image_page(ctx, doc.ptr, index))
+      pages.push_back(index + 1);
+  return pages;
+}
+
 }  // namespace korvelin::pdf

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 
@@ -38,5 +39,10 @@ std::u32string extract_pdf_text(const std::filesystem::path& pdf_path);
 // page before it has been taken. No thread outlives the call.
 void extract_pdf_pages(const std::filesystem::path& pdf_path,
                        const std::function<bool(std::u32string&&)>& take, unsigned threads = 1);
+
+// The pages (from 1) of which images cover at least half: on a page that
+// gives no text, a scan. Reads the document afresh; its failures are those of
+// extract_pdf_pages.
+std::vector<int> image_pages(const std::filesystem::path& pdf_path);
 
 }  // namespace korvelin::pdf

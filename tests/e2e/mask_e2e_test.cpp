@@ -323,10 +323,13 @@ TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
   const struct {
     const char* name;
     std::string bytes;
+    const char* images;  // the line naming the pages that images cover
   } cases[] = {
-      {"a three-page scan", read_file(kPdfFixtures / "taranmis_uc_sayfa.pdf")},
-      {"blank pages", pdf::render_text_pdf(std::u32string(70, U'\n'), std::nullopt)},
-      {"rules only", pdf::render_text_pdf(U"------------\n* * *\n", std::nullopt)},
+      {"a page that an image covers", test_support::pdf_with_content(test_support::kFullPageImage),
+       "Taranmış görüntü sayfaları: 1\n"},
+      {"three pages with small images", read_file(kPdfFixtures / "taranmis_uc_sayfa.pdf"), ""},
+      {"blank pages", pdf::render_text_pdf(std::u32string(70, U'\n'), std::nullopt), ""},
+      {"rules only", pdf::render_text_pdf(U"------------\n* * *\n", std::nullopt), ""},
   };
   int i = 0;
   for (const auto& c : cases) {
@@ -336,14 +339,15 @@ TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
     write_file(dir / "kira.pdf", c.bytes);
     const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err,
-              ".. AI İçin Hazırlanıyor\n" +
-                  box("warning", "Uyarı",
-                      "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\nSayfalar ya "
-                      "taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da "
-                      "hiç metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin "
-                      "(örneğin tarayıcının ya da bir OCR programının metin tanıma seçeneğiyle) "
-                      "ve tekrar deneyin."));
+    EXPECT_EQ(
+        r.err,
+        ".. AI İçin Hazırlanıyor\n" +
+            box("warning", "Uyarı",
+                "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n" + std::string(c.images) +
+                    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, "
+                    "OCR, yok) ya da hiç metin içermiyor. Belgeyi metni seçilebilen bir PDF "
+                    "olarak kaydedin (örneğin tarayıcının ya da bir OCR programının metin "
+                    "tanıma seçeneğiyle) ve tekrar deneyin."));
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kira.pdf"}));
   }
 }

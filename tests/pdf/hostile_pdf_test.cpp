@@ -136,5 +136,42 @@ TEST(Readability, TextWithoutAUsableUnicodeMappingIsUnreadable) {
     EXPECT_TRUE(text::looks_unreadable(c.text)) << c.name;
 }
 
+// A page of a scan is one that images cover at least half of; a small
+// picture on a page, or text, is not.
+TEST(ImagePages, AreThoseThatImagesMostlyCover) {
+  TempDir dir{"images"};
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int> pages;
+  } cases[] = {
+      {"a page that an image covers",
+       test_support::pdf_with_content(test_support::kFullPageImage),
+       {1}},
+      {"an image over half the page",
+       test_support::pdf_with_content(
+           "q 595 0 0 450 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q"),
+       {1}},
+      {"a small picture",
+       test_support::pdf_with_content(
+           "q 100 0 0 100 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q"),
+       {}},
+      {"an image mostly off the page",
+       test_support::pdf_with_content(
+           "q 595 0 0 842 500 700 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q"),
+       {}},
+      {"text", render_text_pdf(kTurkish, std::nullopt), {}},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pdf = dir.path() / (std::to_string(i++) + ".pdf");
+    write_file(pdf, c.bytes);
+    EXPECT_EQ(image_pages(pdf), c.pages);
+  }
+  EXPECT_EQ(image_pages(kSource / "tests" / "fixtures" / "pdf" / "taranmis_uc_sayfa.pdf"),
+            std::vector<int>{});
+}
+
 }  // namespace
 }  // namespace korvelin::pdf

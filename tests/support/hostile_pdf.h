@@ -40,6 +40,11 @@ inline std::string pdf_with_content(std::string_view content) {
   return pdf;
 }
 
+// The content of a page that one grey image covers whole, as a scanner
+// leaves it (pdf_with_content's page is 595 x 842).
+inline constexpr const char* kFullPageImage =
+    "q 595 0 0 842 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID abcd EI Q";
+
 // One page that shows `runs` times a run of `length` characters, each run
 // over the one before, or (with `overlapping` false) a little beside it.
 inline std::string pdf_with_overlapping_runs(int runs, int length, bool overlapping = true) {
