@@ -137,6 +137,15 @@ class MaskE2e : public ::testing::Test {
     fs::remove_all(work_, ec);
   }
 
+  // `mask` on `pdf` as kira.pdf, alone in the folder `folder` of the test's
+  // own: the folder then shows what the run wrote.
+  ProgramResult mask_alone(const std::string& folder, const std::string& pdf) {
+    const fs::path dir = work_ / folder;
+    fs::create_directories(dir);
+    write_file(dir / "kira.pdf", pdf);
+    return run({tiny_app().string(), "mask", "kira.pdf"}, dir);
+  }
+
   fs::path work_;
 };
 
@@ -305,14 +314,13 @@ TEST_F(MaskE2e, HostilePdfsAreRefusedAndNothingIsWritten) {
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = work_ / std::to_string(i++);
-    fs::create_directories(dir);
-    write_file(dir / "kira.pdf", c.bytes);
-    const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, dir);
+    const std::string folder = std::to_string(i++);
+    const ProgramResult r = mask_alone(folder, c.bytes);
     EXPECT_THAT(r.err, StartsWith(".. AI İçin Hazırlanıyor\n== error: Hata\n"
                                   "İşlem sırasında hata oluştu:\n" +
                                   c.box));
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kira.pdf", "korvelin_error.log"}));
+    EXPECT_EQ(names_in(work_ / folder),
+              (std::vector<std::string>{"kira.pdf", "korvelin_error.log"}));
   }
 }
 
@@ -334,10 +342,8 @@ TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = work_ / std::to_string(i++);
-    fs::create_directories(dir);
-    write_file(dir / "kira.pdf", c.bytes);
-    const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, dir);
+    const std::string folder = std::to_string(i++);
+    const ProgramResult r = mask_alone(folder, c.bytes);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.err,
@@ -348,7 +354,7 @@ TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
                     "OCR, yok) ya da hiç metin içermiyor. Belgeyi metni seçilebilen bir PDF "
                     "olarak kaydedin (örneğin tarayıcının ya da bir OCR programının metin "
                     "tanıma seçeneğiyle) ve tekrar deneyin."));
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kira.pdf"}));
+    EXPECT_EQ(names_in(work_ / folder), (std::vector<std::string>{"kira.pdf"}));
   }
 }
 
