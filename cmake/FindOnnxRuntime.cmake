@@ -33,10 +33,11 @@ else()
   set(_ort_lib_suffixes lib)
 endif()
 
+# The cache lies outside a cross build's sysroot: no re-rooting of the hints.
 find_path(OnnxRuntime_INCLUDE_DIR onnxruntime_cxx_api.h
-  HINTS ${_ort_hints} PATH_SUFFIXES include NO_DEFAULT_PATH)
+  HINTS ${_ort_hints} PATH_SUFFIXES include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_file(OnnxRuntime_LIBRARY ${OnnxRuntime_LIBRARY_NAME}
-  HINTS ${_ort_hints} PATH_SUFFIXES ${_ort_lib_suffixes} NO_DEFAULT_PATH)
+  HINTS ${_ort_hints} PATH_SUFFIXES ${_ort_lib_suffixes} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(OnnxRuntime

@@ -1,4 +1,9 @@
-# System libraries, all from Debian packages (scripts/bootstrap installs them).
+# System libraries, all from Debian packages (scripts/bootstrap installs them);
+# a Windows build takes its own static ones instead.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  include(KorvelinWindowsDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
