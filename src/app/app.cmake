@@ -10,6 +10,18 @@ korvelin_add_library(korvelin_app
 add_executable(korvelin ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(korvelin PRIVATE korvelin_options korvelin_app)
 set_target_properties(korvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+if(WIN32)
+  # A GUI program: started from Explorer's menu it opens no console window
+  # (main.cpp finds the console of a command prompt it was started from).
+  # The icon and the manifest are built in.
+  set(KORVELIN_RC_ICON ${PROJECT_SOURCE_DIR}/resources/app_icon.ico)
+  set(KORVELIN_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/korvelin.manifest)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/korvelin.rc.in ${PROJECT_BINARY_DIR}/korvelin.rc @ONLY)
+  target_sources(korvelin PRIVATE ${PROJECT_BINARY_DIR}/korvelin.rc)
+  set_source_files_properties(${PROJECT_BINARY_DIR}/korvelin.rc PROPERTIES
+    OBJECT_DEPENDS "${KORVELIN_RC_ICON};${KORVELIN_RC_MANIFEST}")
+  set_target_properties(korvelin PROPERTIES WIN32_EXECUTABLE ON)
+endif()
 
 # Data files beside build/korvelin. The model folder may be absent; the glob
 # is re-checked at every build, so adding, changing or removing a file there

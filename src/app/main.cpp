@@ -5,6 +5,7 @@
 // their own failures); 2 for a rejected command line; 1 only when something
 // fails that no operation handles (for example the UI cannot be set up), after
 // a line on standard error says what.
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/ui.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -43,7 +46,31 @@ std::vector<std::string> command_line_arguments(int, char**) {
   LocalFree(wide);
   return out;
 }
+
+// The program is a GUI program, so that Explorer's menu entries open no
+// console window. Started from a console without redirection it has no
+// standard streams: it then writes to the console it was started from, so
+// `korvelin install` still prints its line there. Both streams carry the
+// same bytes as on Linux (no CRLF), whatever reads them.
+void prepare_standard_streams() {
+  const auto valid = [](DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE;
+  };
+  const bool has_out = valid(STD_OUTPUT_HANDLE);
+  const bool has_err = valid(STD_ERROR_HANDLE);
+  if ((!has_out || !has_err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!has_out)
+      (void)std::freopen("CONOUT$", "w", stdout);
+    if (!has_err)
+      (void)std::freopen("CONOUT$", "w", stderr);
+  }
+  (void)_setmode(_fileno(stdout), _O_BINARY);
+  (void)_setmode(_fileno(stderr), _O_BINARY);
+}
 #else
+void prepare_standard_streams() {}
+
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -87,6 +114,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_standard_streams();
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

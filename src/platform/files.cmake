@@ -3,3 +3,7 @@
 korvelin_add_library(korvelin_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   DEPS korvelin_core)
+if(WIN32)
+  # The owner-only access list of private files.
+  target_link_libraries(korvelin_files PRIVATE advapi32)
+endif()

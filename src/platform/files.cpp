@@ -18,6 +18,8 @@
 
 #ifdef _WIN32
 #include "platform/win32_text.h"
+// after windows.h, which it needs
+#include <sddl.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,6 +44,52 @@ constexpr ErrorKind kOsError = ErrorKind::os_error;
 [[noreturn]] void win32_fail(const fs::path& path, const std::string& what, DWORD code) {
   throw Error(kOsError, what + " " + utf8_of(path) + ": " + win32::error_message(code));
 }
+#endif
+
+#ifdef _WIN32
+// Windows has no mode bits: a file that only its owner may read gets an
+// access list of its own that names the current user alone and inherits
+// nothing from the folder. Other modes keep the folder's rules.
+class OwnerOnlyAccess {
+ public:
+  explicit OwnerOnlyAccess(fs::perms mode) {
+    using p = fs::perms;
+    if ((mode & (p::group_all | p::others_all)) != p::none)
+      return;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+      return;
+    alignas(TOKEN_USER) unsigned char buffer[256];
+    DWORD size = 0;
+    const bool have_user = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) != 0;
+    CloseHandle(token);
+    wchar_t* sid = nullptr;
+    if (!have_user ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid))
+      return;
+    // P: protected, so nothing is inherited; FA: full access, for the user alone.
+    const std::wstring sddl = std::wstring(L"D:P(A;;FA;;;") + sid + L")";
+    LocalFree(sid);
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                             &descriptor_, nullptr)) {
+      attributes_.nLength = sizeof attributes_;
+      attributes_.lpSecurityDescriptor = descriptor_;
+      attributes_.bInheritHandle = FALSE;
+    }
+  }
+  ~OwnerOnlyAccess() {
+    if (descriptor_ != nullptr)
+      LocalFree(descriptor_);
+  }
+  OwnerOnlyAccess(const OwnerOnlyAccess&) = delete;
+  OwnerOnlyAccess& operator=(const OwnerOnlyAccess&) = delete;
+  // nullptr for the folder's rules.
+  SECURITY_ATTRIBUTES* get() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{};
+};
 #endif
 
 // Tries the next name when one is taken; more than a few in a row means
@@ -113,10 +161,11 @@ std::vector<fs::path> temporaries_of(const fs::path& target) {
 
 StagedFile::StagedFile(fs::path target, fs::perms mode) : target_(std::move(target)) {
 #ifdef _WIN32
-  (void)mode;
+  // The rename into place keeps the temporary file's access list.
+  OwnerOnlyAccess access(mode);
   for (int attempt = 1;; ++attempt) {
     temp_ = temporary_path_beside(target_);
-    const HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, access.get(), CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);

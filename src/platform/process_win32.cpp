@@ -1,5 +1,4 @@
 // Process services on Windows (see platform/process.h).
-#include <errno.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -100,7 +99,7 @@ Library open_library(const std::string& file_name, std::string& error) {
       continue;
     if (HMODULE handle = load_file(candidate))
       return Library(reinterpret_cast<void*>(handle));
-    error = win32::error_message(GetLastError());
+    error = describe_library_load_failure(candidate, GetLastError());
   }
   if (HMODULE handle = LoadLibraryW(name.c_str())) {
     error.clear();
@@ -112,9 +111,10 @@ Library open_library(const std::string& file_name, std::string& error) {
 }
 
 Library open_library_file(const std::filesystem::path& path) {
-  HMODULE handle = load_file(std::filesystem::absolute(path));
+  const std::filesystem::path absolute = std::filesystem::absolute(path);
+  HMODULE handle = load_file(absolute);
   if (handle == nullptr)
-    throw Error(ErrorKind::os_error, win32::error_message(GetLastError()));
+    throw Error(ErrorKind::os_error, describe_library_load_failure(absolute, GetLastError()));
   return Library(reinterpret_cast<void*>(handle));
 }
 
@@ -152,16 +152,6 @@ unsigned usable_cores() {
       ++cores;
   }
   return cores > 0 ? cores : 1u;
-}
-
-int run_shell_command(const std::string& command_line) {
-  const std::wstring line = win32::widen(command_line);
-  errno = 0;
-  const int status = _wsystem(line.c_str());
-  if (status == -1)
-    throw Error(ErrorKind::os_error,
-                "cannot run the command shell: " + std::string(strerror(errno)));
-  return status;
 }
 
 std::uint64_t physical_memory() {

@@ -8,6 +8,5 @@ korvelin_add_library(korvelin_registry
   SOURCES ${korvelin_registry_sources}
   DEPS korvelin_core korvelin_files)
 if(WIN32)
-  # Removal runs `reg` through the command shell (process services).
-  target_link_libraries(korvelin_registry PUBLIC korvelin_process PRIVATE advapi32)
+  target_link_libraries(korvelin_registry PRIVATE advapi32)
 endif()

@@ -1,7 +1,6 @@
 // The registry seam on Windows: the current user's hive itself.
-#include <string_view>
+#include <string>
 
-#include "platform/process_win32.h"
 #include "platform/registry.h"
 #include "platform/win32_text.h"
 
@@ -28,17 +27,6 @@ class KeyHandle {
  private:
   HKEY key_ = nullptr;
 };
-
-// Only fixed keys reach the command line of `reg`; anything that the
-// command shell could read as syntax is refused rather than quoted.
-void check_shell_safe(const std::string& key) {
-  constexpr std::string_view unsafe = "\"%!^&|<>()";
-  for (unsigned char c : key)
-    if (c < 0x20 || unsafe.find(static_cast<char>(c)) != std::string_view::npos)
-      throw Error(ErrorKind::registry, "the key \"" + key + "\" cannot be passed to reg");
-  if (key.empty())
-    throw Error(ErrorKind::registry, "an empty key cannot be deleted");
-}
 
 class WindowsRegistry final : public Registry {
  public:
@@ -76,12 +64,17 @@ class WindowsRegistry final : public Registry {
     fail("cannot look for", key, status);
   }
 
-  // Removal goes through `reg` and the command shell, with both output
-  // streams discarded; its exit status says nothing useful (a key that was
-  // never there fails too), so callers look for the key afterwards.
+  // The key and everything below it, through the API: nothing is handed to
+  // a command shell, and no `reg` found in the current folder can stand in
+  // for the system's. A key that is not there is no failure; callers look
+  // for the key afterwards either way.
   void delete_tree(const std::string& key) override {
-    check_shell_safe(key);
-    (void)run_shell_command("reg delete \"HKCU\\" + key + "\" /f >nul 2>&1");
+    if (key.empty())
+      throw Error(ErrorKind::registry, "an empty key cannot be deleted");
+    const std::wstring wide_key = win32::widen(key);
+    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, wide_key.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && status != ERROR_PATH_NOT_FOUND)
+      fail("cannot delete", key, status);
   }
 };
 

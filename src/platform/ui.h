@@ -72,7 +72,8 @@ struct UiOptions {
   std::optional<std::filesystem::path> icon;
 };
 
-// GTK when a display can be opened, otherwise the console backend.
+// GTK when a display can be opened, otherwise the console backend; on
+// Windows the native windows, or the console when KORVELIN_CONSOLE is 1.
 std::unique_ptr<Ui> make_ui(const UiOptions& options);
 std::unique_ptr<Ui> make_console_ui();
 

@@ -181,9 +181,9 @@ void uninstall_context_menu(bool show_gui, ui::Ui& ui, const std::string& /*prog
     if (target.desktop_data_home)
       remove_desktop_entries(*target.desktop_data_home);
 #endif
-    // Deleting reports nothing on its own (the Windows backend does not
-    // look at what `reg` says), so the key is looked for afterwards: a
-    // submenu that is still there was not removed, whatever the reason.
+    // Deleting a key that is not there succeeds, so the key is looked for
+    // afterwards: a submenu that is still there was not removed, whatever
+    // the reason.
     if (target.registry.key_exists(kMenuKey))
       throw Error(ErrorKind::registry,
                   std::string("the key HKEY_CURRENT_USER\\") + kMenuKey + " is still there");

@@ -22,11 +22,10 @@ inline constexpr ErrorKind kUtf8Error = ErrorKind::utf8;                       /
 inline constexpr ErrorKind kMetadataFormatError = ErrorKind::metadata_format;  // JSON, wrong shape
 inline constexpr ErrorKind kOsError = ErrorKind::os_error;                     // file system
 
-#ifdef _WIN32
-inline constexpr std::string_view kPlatformLineEnd = "\r\n";
-#else
+// A line feed on every system, Windows included: the document is written in
+// binary, so one written on Windows has the same bytes as one written on
+// Linux and moves between them unchanged.
 inline constexpr std::string_view kPlatformLineEnd = "\n";
-#endif
 
 // The document is the key to every identity in the masked PDF: it is
 // written kPrivateFileMode. Outputs that carry no identities take
