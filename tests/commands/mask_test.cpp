@@ -20,6 +20,7 @@
 #include "pdf/text_out.h"
 #include "support/broken_pdf.h"
 #include "support/fake_ui.h"
+#include "support/link.h"
 #include "support/temp_dir.h"
 #include "workspace/metadata.h"
 
@@ -43,10 +44,10 @@ const fs::path kFixturePdf = kSource / "tests" / "fixtures" / "pdf";
 fs::path resource_dir_with(const fs::path& root, const fs::path& model) {
   const fs::path dir = root / "resources";
   fs::create_directories(dir);
-  fs::create_symlink(fs::path(KORVELIN_BINARY_DIR) / detect::onnx_runtime_library_name(),
-                     dir / detect::onnx_runtime_library_name());
+  test_support::link_or_copy(fs::path(KORVELIN_BINARY_DIR) / detect::onnx_runtime_library_name(),
+                             dir / detect::onnx_runtime_library_name());
   if (!model.empty())
-    fs::create_directory_symlink(model, dir / "benim_modelim");
+    test_support::link_or_copy(model, dir / "benim_modelim");
   return dir;
 }
 
@@ -192,7 +193,7 @@ TEST(MaskCommand, OfSeveralFailuresTheFirstInStepOrderIsReported) {
   const fs::path no_labels = f.path() / "etiketsiz";
   fs::create_directories(no_labels);
   for (const char* name : {"tokenizer.json", "model_merged.onnx"})
-    fs::create_symlink(kTinyModel / name, no_labels / name);
+    test_support::link_or_copy(kTinyModel / name, no_labels / name);
   write_file(no_labels / "config.json", R"({"id2label": ["O", "B-PER"]})");
 
   const struct {
@@ -253,7 +254,9 @@ TEST(ErrorLogPath, IsAbsoluteWithDotsResolved) {
   const fs::path cwd = fs::current_path();
   EXPECT_EQ(error_log_path("rapor.pdf"), cwd / "korvelin_error.log");
   EXPECT_EQ(error_log_path("a/./b/../rapor.pdf"), cwd / "a" / "korvelin_error.log");
+#ifndef _WIN32  // a path from the root of the current drive is not absolute there
   EXPECT_EQ(error_log_path("/tmp/x/rapor.pdf"), fs::path("/tmp/x/korvelin_error.log"));
+#endif
   EXPECT_EQ(error_log_path("./rapor.pdf"), cwd / "korvelin_error.log");
 }
 

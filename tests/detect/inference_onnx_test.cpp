@@ -19,6 +19,7 @@
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
 #include "detect/model_checksums.h"
+#include "support/link.h"
 #include "support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -49,7 +50,7 @@ class ResourceDir {
     return *this;
   }
   ResourceDir& with_runtime() {
-    fs::create_symlink(kRuntime, root() / onnx_runtime_library_name());
+    test_support::link_or_copy(kRuntime, root() / onnx_runtime_library_name());
     return *this;
   }
   void write(const fs::path& where, const std::string& bytes) {
@@ -437,9 +438,9 @@ TEST(LoadModelBundle, AMissingOrBrokenRuntimeIsAnError) {
   // What was loaded, then what the system's loader said.
   EXPECT_THAT(absent.message,
               ::testing::StartsWith("ONNX Runtime could not be loaded from " +
-                                    (missing.root() / "libonnxruntime.so.1").string() + ": "));
+                                    (missing.root() / onnx_runtime_library_name()).string() + ": "));
   EXPECT_GT(absent.message.size(), std::string("ONNX Runtime could not be loaded from ").size() +
-                                       (missing.root() / "libonnxruntime.so.1").string().size() +
+                                       (missing.root() / onnx_runtime_library_name()).string().size() +
                                        2);
 
   ResourceDir broken;

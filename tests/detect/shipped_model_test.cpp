@@ -18,6 +18,8 @@
 
 #include "detect/chunking.h"
 #include "detect/model_bundle.h"
+#include "support/link.h"
+#include "support/temp_dir.h"
 #include "text/utf8.h"
 #include "tokenizer/tokenizer.h"
 
@@ -84,13 +86,11 @@ TEST(ShippedModelFolder, IsSmallAndLabelsAreTheSevenBioLabels) {
 class ShippedModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "korvelin-shipped-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    root_ = new fs::path(pattern);
-    fs::create_directory_symlink(kShipped, *root_ / kModelFolderName);
-    fs::create_symlink(fs::path(KORVELIN_BINARY_DIR) / onnx_runtime_library_name(),
-                       *root_ / onnx_runtime_library_name());
+    root_ = new fs::path(test_support::make_unique_folder(
+        (fs::temp_directory_path() / "korvelin-shipped-XXXXXX").string()));
+    test_support::link_or_copy(kShipped, *root_ / kModelFolderName);
+    test_support::link_or_copy(fs::path(KORVELIN_BINARY_DIR) / onnx_runtime_library_name(),
+                               *root_ / onnx_runtime_library_name());
     bundle_ = new ModelBundle(load_model_bundle(*root_));
   }
   static void TearDownTestSuite() {

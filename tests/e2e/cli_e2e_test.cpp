@@ -6,9 +6,11 @@
 namespace korvelin::e2e {
 namespace {
 
+// The program names itself by its file name, as the parser's usage shows it.
+const std::string kProg = kProgramFile;
 const std::string kUsage =
-    "usage: korvelin [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath] "
-    "[answer_file]\n";
+    "usage: " + kProg +
+    " [-h] [{mask,unmask,report,install,uninstall,answer}] [filepath] [answer_file]\n";
 
 TEST(Cli, HelpGoesToStandardOutput) {
   for (const char* option : {"-h", "--help"}) {
@@ -44,7 +46,7 @@ TEST(Cli, RejectedLinesEndWithStatusTwoAndNoWindow) {
     const ProgramRun r = run_program(line);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    ASSERT_TRUE(r.err.starts_with(kUsage + "korvelin: error: ")) << r.err;
+    ASSERT_TRUE(r.err.starts_with(kUsage + kProg + ": error: ")) << r.err;
     EXPECT_EQ(r.err.find("\n== "), std::string::npos) << "no box";
     EXPECT_TRUE(r.err.ends_with("\n"));
   }
@@ -82,9 +84,9 @@ TEST(Cli, InstalledTreeIsThePackagedLayout) {
   if (prefix == nullptr)
     GTEST_SKIP() << "development layout run";
   const std::filesystem::path root = prefix;
-  EXPECT_TRUE(std::filesystem::is_regular_file(root / "bin" / "korvelin"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root / "bin" / kProgramFile));
   EXPECT_TRUE(std::filesystem::is_regular_file(root / "share" / "korvelin" / "app_icon.ico"));
-  const app::Layout layout = app::detect_layout(root / "bin" / "korvelin");
+  const app::Layout layout = app::detect_layout(root / "bin" / kProgramFile);
   EXPECT_TRUE(layout.packaged);
   EXPECT_EQ(layout.resource_dir, root / "share" / "korvelin");
   EXPECT_EQ(app::find_icon(layout), root / "share" / "korvelin" / "app_icon.ico");

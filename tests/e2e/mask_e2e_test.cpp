@@ -4,11 +4,13 @@
 // so each test chooses the model folder it runs with.
 //
 // KORVELIN_UPDATE_GOLDEN=1 rewrites the expected files from this run.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,6 +49,11 @@ const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kBinary = KORVELIN_BINARY_DIR;
 const fs::path kPdfFixtures = kSource / "tests" / "fixtures" / "pdf";
 const fs::path kModels = kSource / "tests" / "fixtures" / "models";
+#ifdef _WIN32
+const char* const kRuntimeFile = "onnxruntime.dll";
+#else
+const char* const kRuntimeFile = "libonnxruntime.so.1";
+#endif
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> n;
@@ -99,15 +106,15 @@ class MaskE2e : public ::testing::Test {
   // given, that folder as benim_modelim; `config` replaces its config.json.
   static fs::path app(const std::string& name, const fs::path& model, const fs::path& config = {}) {
     const fs::path dir = root_ / name;
-    if (fs::exists(dir / "korvelin"))
-      return dir / "korvelin";
+    if (fs::exists(dir / kProgramFile))
+      return dir / kProgramFile;
     fs::create_directories(dir);
     // A hard link where the file system allows it: the program is large.
     std::error_code ec;
-    fs::create_hard_link(kBinary / "korvelin", dir / "korvelin", ec);
+    fs::create_hard_link(kBinary / kProgramFile, dir / kProgramFile, ec);
     if (ec)
-      fs::copy_file(kBinary / "korvelin", dir / "korvelin");
-    fs::copy_file(kBinary / "libonnxruntime.so.1", dir / "libonnxruntime.so.1");
+      fs::copy_file(kBinary / kProgramFile, dir / kProgramFile);
+    fs::copy_file(kBinary / kRuntimeFile, dir / kRuntimeFile);
     if (!model.empty()) {
       fs::copy(model, dir / "benim_modelim", fs::copy_options::recursive);
       if (!config.empty())
@@ -115,12 +122,13 @@ class MaskE2e : public ::testing::Test {
                       fs::copy_options::overwrite_existing);
     }
     fs::permissions(root_, fs::perms::all, fs::perm_options::add);
-    return dir / "korvelin";
+    return dir / kProgramFile;
   }
   static fs::path tiny_app() { return app("tiny", kModels / "tiny"); }
 
   static void SetUpTestSuite() {
-    root_ = fs::temp_directory_path() / ("korvelin-mask-e2e-" + std::to_string(::getpid()));
+    root_ = fs::temp_directory_path() /
+            ("korvelin-mask-e2e-" + std::to_string(test_support::process_id()));
     fs::create_directories(root_);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
@@ -631,6 +639,9 @@ TEST_F(MaskE2e, FailuresGiveTheirBoxAndLeaveNoPartialFile) {
 // log. Run as an unprivileged user when the tests run as root, where the
 // folder's mode would not stop a write.
 TEST_F(MaskE2e, AReadOnlyFolderFailsAtTheWriteAndSaysTheLogWasNotWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder is made with mode bits, which Windows does not have";
+#else
   const fs::path dir = work_ / "salt_okunur";
   fs::create_directories(dir);
   fs::copy_file(kPdfFixtures / "kisiler.pdf", dir / "kira.pdf");
@@ -652,6 +663,7 @@ TEST_F(MaskE2e, AReadOnlyFolderFailsAtTheWriteAndSaysTheLogWasNotWritten) {
                                 "oluştu:\nOutputError: 'kira_metadata.json' yazılamadı: "));
   EXPECT_THAT(r.err, HasSubstr("\n\nAyrıntılı hata kaydı:\n(log dosyası yazılamadı)\n==\n"));
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"kira.pdf"});
+#endif
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ TEST(ReportE2e, GoodDocumentGivesTheSummaryBox) {
     const std::string path = kFixtures + started_on;
     const ProgramRun r = run_program({"report", path});
     if (std::string(started_on) == "RAPOR_MASKED.PDF") {
+#ifdef _WIN32
+      continue;  // names there are caseless: RAPOR_metadata.json is rapor_metadata.json
+#endif
       // RAPOR_metadata.json: the base keeps its capitals, so nothing is there.
       EXPECT_TRUE(r.err.starts_with("== warning: Gizlilik Raporu\n")) << r.err;
       continue;

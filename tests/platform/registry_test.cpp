@@ -92,6 +92,9 @@ TEST(FileRegistry, KeyExistsAndDeleteTreeCoverDescendantsOnly) {
 // Writers that race may lose each other's values, but the file they leave is
 // always one of the whole files that one of them wrote.
 TEST(FileRegistry, WritersAtOnceNeverLeaveADamagedFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file store serves Linux; Windows keeps the keys in its registry";
+#endif
   TempDir dir;
   const auto file = dir.path() / "registry.reg";
   std::vector<std::thread> writers;
@@ -175,17 +178,20 @@ TEST(FileRegistry, WriteFailureIsReported) {
 }
 
 TEST(FileRegistry, DefaultFileFollowsXdgDataHome) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file store's default place follows the XDG rules of Linux desktops";
+#endif
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
-  ::setenv("HOME", "/home/someone", 1);
-  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  test_support::set_env("HOME", "/home/someone");
+  test_support::set_env("XDG_DATA_HOME", "/data/home");
   EXPECT_EQ(default_registry_file(), fs::path("/data/home/korvelin/registry.reg"));
   for (const char* ignored : {"", "relative/dir"}) {
-    ::setenv("XDG_DATA_HOME", ignored, 1);
+    test_support::set_env("XDG_DATA_HOME", ignored);
     EXPECT_EQ(default_registry_file(),
               fs::path("/home/someone/.local/share/korvelin/registry.reg"));
   }
-  ::unsetenv("XDG_DATA_HOME");
-  ::unsetenv("HOME");
+  test_support::unset_env("XDG_DATA_HOME");
+  test_support::unset_env("HOME");
   EXPECT_THROW(default_registry_file(), Error);
 }
 

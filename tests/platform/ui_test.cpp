@@ -6,6 +6,7 @@
 
 #include "platform/geometry.h"
 #include "platform/ui.h"
+#include "support/env_guard.h"
 
 namespace korvelin {
 namespace {
@@ -68,6 +69,16 @@ TEST(ConsoleUi, SetupChooserNamesTheCommandsAndRunsNothing) {
             "==\n");
 }
 
+#ifdef _WIN32
+TEST(MakeUi, KorvelinConsoleSelectsTheConsole) {
+  test_support::EnvGuard console("KORVELIN_CONSOLE");
+  test_support::set_env("KORVELIN_CONSOLE", "1");
+  auto ui = ui::make_ui({});
+  testing::internal::CaptureStderr();
+  ui->info("T", "x");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "== info: T\nx\n==\n");
+}
+#else
 TEST(MakeUi, FallsBackToTheConsoleWithoutADisplay) {
   const char* display = ::getenv("DISPLAY");
   const std::string saved = display != nullptr ? display : "";
@@ -81,6 +92,7 @@ TEST(MakeUi, FallsBackToTheConsoleWithoutADisplay) {
   if (display != nullptr)
     ::setenv("DISPLAY", saved.c_str(), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace korvelin

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -48,9 +47,10 @@ struct Fixture {
   FakeUi ui{false};  // installation opens no progress window
 
   std::string program(const std::string& relative = "Program Files/Korvelin App/korvelin.exe") {
-    const auto path = dir.path() / relative;
+    auto path = dir.path() / relative;
     touch(path);
-    return path.string();
+    // As it is registered: with the system's own separators.
+    return path.make_preferred().string();
   }
 };
 
@@ -167,6 +167,9 @@ class WorkingDirectory {
 };
 
 TEST(RegisteredProgramPath, MadeAbsoluteAgainstTheCurrentDirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names its program by its module path, never by PATH";
+#endif
   TempDir dir;
   touch(dir.path() / "bin" / "korvelin");
   touch(dir.path() / "elsewhere" / "tool");
@@ -180,10 +183,10 @@ TEST(RegisteredProgramPath, MadeAbsoluteAgainstTheCurrentDirectory) {
   // A bare name that is not in the current folder ran from PATH.
   const char* old_path = ::getenv("PATH");
   const std::string saved = old_path ? old_path : "";
-  ::setenv("PATH", ("/nonexistent:" + (dir.path() / "elsewhere").string()).c_str(), 1);
+  test_support::set_env("PATH", ("/nonexistent:" + (dir.path() / "elsewhere").string()).c_str());
   EXPECT_EQ(registered_program_path("tool"), dir.path() / "elsewhere" / "tool");
   EXPECT_EQ(registered_program_path("missing"), here / "missing");
-  ::setenv("PATH", saved.c_str(), 1);
+  test_support::set_env("PATH", saved.c_str());
 }
 
 TEST(UninstallContextMenu, RemovesTheKeyAndReportsSuccessInBothModes) {
@@ -259,10 +262,13 @@ TEST(SetupChooser, OffersBothOperationsWithWindows) {
 }
 
 TEST(SystemTarget, UsesTheStoreAndEntriesUnderTheUsersDataFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file store and the desktop entries are the Linux target";
+#endif
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
   TempDir dir;
-  ::setenv("HOME", (dir.path() / "home").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+  test_support::set_env("HOME", (dir.path() / "home").string().c_str());
+  test_support::set_env("XDG_DATA_HOME", (dir.path() / "data").string().c_str());
   FakeUi ui{false};
   touch(dir.path() / "korvelin");
   const auto program = (dir.path() / "korvelin").string();
@@ -280,9 +286,12 @@ TEST(SystemTarget, UsesTheStoreAndEntriesUnderTheUsersDataFolder) {
 }
 
 TEST(SystemTarget, NoDataFolderIsAFailureOfEitherOperation) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file store and the desktop entries are the Linux target";
+#endif
   EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
-  ::unsetenv("XDG_DATA_HOME");
-  ::unsetenv("HOME");
+  test_support::unset_env("XDG_DATA_HOME");
+  test_support::unset_env("HOME");
   FakeUi ui{false};
   EXPECT_THAT(captured([&] { install_context_menu(false, ui, "/x/korvelin"); }),
               ::testing::StartsWith("Hata: Kurulum sirasinda hata olustu: cannot find"));

@@ -7,6 +7,23 @@
 
 namespace korvelin::test_support {
 
+// setenv and unsetenv where Windows has neither.
+inline void set_env(const char* name, const char* value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
+}
+
+inline void unset_env(const char* name) {
+#ifdef _WIN32
+  ::_putenv_s(name, "");  // an empty value removes the variable there
+#else
+  ::unsetenv(name);
+#endif
+}
+
 class EnvGuard {
  public:
   explicit EnvGuard(const char* name) : name_(name) {
@@ -15,9 +32,9 @@ class EnvGuard {
   }
   ~EnvGuard() {
     if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
+      set_env(name_, old_->c_str());
     } else {
-      ::unsetenv(name_);
+      unset_env(name_);
     }
   }
   EnvGuard(const EnvGuard&) = delete;

@@ -5,7 +5,10 @@ korvelin_add_test(korvelin_text_tests
     ${CMAKE_CURRENT_LIST_DIR}/regex_test.cpp
   DEPS korvelin_text)
 
-# Compares the wrapper with python3's re (the reference for the matching rules).
-korvelin_add_test(korvelin_text_oracle_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/regex_oracle_test.cpp
-  DEPS korvelin_text nlohmann_json::nlohmann_json)
+# Compares the wrapper with python3's re (the reference for the matching
+# rules); on the Linux build only, where the build machine's python3 runs.
+if(NOT WIN32)
+  korvelin_add_test(korvelin_text_oracle_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/regex_oracle_test.cpp
+    DEPS korvelin_text nlohmann_json::nlohmann_json)
+endif()

@@ -1,6 +1,8 @@
 #include "workspace/metadata.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -147,9 +149,11 @@ TEST(WriteMetadataFile, PrivateModeWholeFileNoLeftovers) {
   const MetadataDocument doc = format_and_assign_ids(sample_groups(), "S_ZLE_ME_TASLA___2");
   write_metadata_file(target, doc);
   EXPECT_EQ(read_file(target), read_file(kGolden));
+#ifndef _WIN32  // Windows has no mode bits: the folder's access rules apply there
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"rapor_metadata.json"});
 }
 
