@@ -91,7 +91,15 @@ ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
   }
   env.insert(env.end(), extra_env.begin(), extra_env.end());
   try {
-    return run_argv(args, env, cwd);
+    ProgramResult r = run_argv(args, env, cwd);
+#ifdef _WIN32
+    // ONNX Runtime's probe for graphics adapters says this on Wine, which has
+    // no DXGI; it is not the program's output.
+    const std::string wine_note = "Failed to create DXGI factory.\r\n";
+    for (std::size_t at; (at = r.err.find(wine_note)) != std::string::npos;)
+      r.err.erase(at, wine_note.size());
+#endif
+    return r;
   } catch (const std::runtime_error& e) {
     ADD_FAILURE() << e.what();
     return {};
@@ -131,7 +139,13 @@ class MaskE2e : public ::testing::Test {
             ("korvelin-mask-e2e-" + std::to_string(test_support::process_id()));
     fs::create_directories(root_);
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static void TearDownTestSuite() {
+    // Wine may hold on to a program file a moment after the program ended.
+    std::error_code ec;
+    for (int attempt = 0;
+         attempt < 100 && fs::remove_all(root_, ec) == static_cast<std::uintmax_t>(-1); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 
   void SetUp() override {
     work_ = root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();

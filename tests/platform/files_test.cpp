@@ -209,6 +209,7 @@ TEST(ReadFile, ExactBytesMissingFilesAndFailures) {
   e = error_of([&] { (void)read_file_if_exists(dir.path()); });
   EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot read " + dir.path().string() + ": "));
+#endif
 }
 
 // The metadata document and the masked PDF of one run: both new, or both
