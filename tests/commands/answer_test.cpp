@@ -79,14 +79,17 @@ struct Fixture {
 
 TEST(Answer, FileIsRestoredBesideItAndTheBoxCounts) {
   Fixture f;
-  const fs::path answer = f.dir.path() / "yanıt.md";
+  const fs::path answer = f.dir.path() / fs::u8path("yanıt.md");
   write_file(answer, kAnswer);
-  EXPECT_EQ(f.run(answer.string()), "");
-  const fs::path restored = f.dir.path() / "yanıt_geri_yuklenmis.md";
+  const std::u8string answer_utf8 = answer.u8string();
+  EXPECT_EQ(f.run(std::string(answer_utf8.begin(), answer_utf8.end())), "");
+  const fs::path restored = f.dir.path() / fs::u8path("yanıt_geri_yuklenmis.md");
   EXPECT_EQ(read_file(restored), kRestored);
   EXPECT_EQ(read_file(answer), kAnswer);
+#ifndef _WIN32  // no mode bits on Windows
   EXPECT_EQ(fs::status(restored).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+#endif
   EXPECT_EQ(f.shown(),
             (std::vector<std::string>{"open Geri Yükleniyor", "info Başarılı", "close"}));
   const std::string& box = f.text(0);

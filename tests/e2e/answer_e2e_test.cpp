@@ -4,7 +4,9 @@
 // standard input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -53,10 +55,15 @@ class AnswerE2e : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(app_dir_);
     std::error_code ec;
-    fs::create_hard_link(kBinary / "korvelin", app_dir_ / "korvelin", ec);
+    fs::create_hard_link(kBinary / kProgramFile, app_dir_ / kProgramFile, ec);
     if (ec)
-      fs::copy_file(kBinary / "korvelin", app_dir_ / "korvelin");
-    fs::copy_file(kBinary / "libonnxruntime.so.1", app_dir_ / "libonnxruntime.so.1");
+      fs::copy_file(kBinary / kProgramFile, app_dir_ / kProgramFile);
+#ifdef _WIN32
+    const fs::path runtime = "onnxruntime.dll";
+#else
+    const fs::path runtime = "libonnxruntime.so.1";
+#endif
+    fs::copy_file(kBinary / runtime, app_dir_ / runtime);
     fs::copy(kSource / "tests/fixtures/models/tiny", app_dir_ / "benim_modelim",
              fs::copy_options::recursive);
     fs::copy_file(kSource / "tests/fixtures/pdf/kisiler.pdf", work_ / "kira.pdf");
@@ -73,7 +80,7 @@ class AnswerE2e : public ::testing::Test {
   }
 
   ProgramRun korvelin(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {(app_dir_ / "korvelin").string()};
+    std::vector<std::string> argv = {(app_dir_ / kProgramFile).string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_argv(argv, console_env(), work_);
   }
@@ -161,10 +168,13 @@ TEST_F(AnswerE2e, AnswerFileIsRestoredBesideIt) {
 }
 
 TEST_F(AnswerE2e, ConsoleReadsStandardInput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "standard input is handed over by /bin/sh";
+#endif
   const Answer a = sample_answer();
   write_file(work_ / "girdi", a.text);
   const ProgramRun r = run_argv(
-      {"/bin/sh", "-c", "exec \"$0\" answer kira.pdf < girdi", (app_dir_ / "korvelin").string()},
+      {"/bin/sh", "-c", "exec \"$0\" answer kira.pdf < girdi", (app_dir_ / kProgramFile).string()},
       console_env(), work_);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, a.restored);

@@ -226,10 +226,12 @@ TEST_F(MaskE2e, MaskWritesTheExpectedPairAndUnmaskRestoresEveryEntity) {
   EXPECT_EQ(names_in(work_), (std::vector<std::string>{"kira.pdf", "kira_masked.pdf",
                                                        "kira_metadata.json", "kira_unmasked.pdf"}));
   // The restored PDF holds every identity, as the metadata document does.
+#ifndef _WIN32  // no mode bits on Windows: its access list is the owner's alone
   for (const char* name : {"kira_metadata.json", "kira_unmasked.pdf"})
     EXPECT_EQ(fs::status(work_ / name).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write)
         << name;
+#endif
 }
 
 // The restored text of `dir`'s pair holds every name and no code: the
@@ -249,6 +251,9 @@ const std::vector<std::string> kWholeFolder = {"kira.pdf", "kira_masked.pdf", "k
 // pair whole again (the earlier one, or the new one once both were in
 // place), and no temporary file of the base is left, however the run ended.
 TEST_F(MaskE2e, KilledAtEachRenameTheNextJobFindsAWholePairAndLeavesNoTemporary) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the crash points end the program with SIGKILL, which is Linux's";
+#else
   for (const char* point : {"commit:aside-second", "commit:aside-first", "commit:first",
                             "commit:second", "commit:removed-aside", "unmask:staged"}) {
     SCOPED_TRACE(point);
@@ -266,6 +271,7 @@ TEST_F(MaskE2e, KilledAtEachRenameTheNextJobFindsAWholePairAndLeavesNoTemporary)
     ASSERT_THAT(run({tiny_app().string(), "mask", "kira.pdf"}, dir).err, HasSubstr("Başarılı"));
     EXPECT_EQ(names_in(dir), kWholeFolder);
   }
+#endif
 }
 
 // Jobs on one base take turns; one that cannot get its turn within a few

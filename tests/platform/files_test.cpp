@@ -5,10 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -90,6 +92,7 @@ TEST(FileLock, IsExclusiveUntilReleasedAndLeavesNoFile) {
   }
   EXPECT_TRUE(dir.entries().empty());
   EXPECT_TRUE(FileLock::acquire(lock_file, std::chrono::milliseconds(0)).has_value());
+#ifndef _WIN32  // (no fork there)
   // A holder that is killed leaves no lock: the next one takes it at once.
   const pid_t child = ::fork();
   if (child == 0) {
@@ -100,6 +103,7 @@ TEST(FileLock, IsExclusiveUntilReleasedAndLeavesNoFile) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_TRUE(FileLock::acquire(lock_file, std::chrono::milliseconds(0)).has_value());
+#endif
   // Where no lock file can be made, the job goes on (and meets the folder's
   // refusal itself).
   EXPECT_TRUE(FileLock::acquire(dir.path() / "yok" / "x.lock", std::chrono::milliseconds(0)));
@@ -108,6 +112,9 @@ TEST(FileLock, IsExclusiveUntilReleasedAndLeavesNoFile) {
 // A FIFO would block the reader until a writer came; a device or a folder
 // never ends.
 TEST(ReadFile, RefusesWhatIsNotARegularFileAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are Linux's";
+#else
   TempDir dir("fifo");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
   fs::create_directory(dir.path() / "klasor");
@@ -117,6 +124,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileAtOnce) {
     EXPECT_THAT(e.what(), HasSubstr("not a regular file")) << p;
   }
   EXPECT_EQ(read_file_if_exists(dir.path() / "yok"), std::nullopt);
+#endif
 }
 
 TEST(StagedFile, PairIsPutInPlaceOnlyOnCommitAndCleanedUpOtherwise) {
@@ -209,7 +217,6 @@ TEST(ReadFile, ExactBytesMissingFilesAndFailures) {
   e = error_of([&] { (void)read_file_if_exists(dir.path()); });
   EXPECT_EQ(kind_name(e.kind()), "OSError");
   EXPECT_THAT(e.what(), HasSubstr("cannot read " + dir.path().string() + ": "));
-#endif
 }
 
 // The metadata document and the masked PDF of one run: both new, or both
