@@ -436,12 +436,12 @@ TEST(LoadModelBundle, AMissingOrBrokenRuntimeIsAnError) {
   const FailureSummary absent = load_error(missing.root());
   EXPECT_EQ(absent.kind, "OSError");
   // What was loaded, then what the system's loader said.
-  EXPECT_THAT(absent.message,
-              ::testing::StartsWith("ONNX Runtime could not be loaded from " +
-                                    (missing.root() / onnx_runtime_library_name()).string() + ": "));
-  EXPECT_GT(absent.message.size(), std::string("ONNX Runtime could not be loaded from ").size() +
-                                       (missing.root() / onnx_runtime_library_name()).string().size() +
-                                       2);
+  EXPECT_THAT(absent.message, ::testing::StartsWith(
+                                  "ONNX Runtime could not be loaded from " +
+                                  (missing.root() / onnx_runtime_library_name()).string() + ": "));
+  EXPECT_GT(absent.message.size(),
+            std::string("ONNX Runtime could not be loaded from ").size() +
+                (missing.root() / onnx_runtime_library_name()).string().size() + 2);
 
   ResourceDir broken;
   broken.with_model();
