@@ -114,7 +114,10 @@ void count_characters(fz_context* ctx, const fz_text* text) {
   const std::size_t bound = detail::character_bound();
   if (t_bound->shown > bound) {
     t_bound->exceeded = true;
-    fz_throw(ctx, FZ_ERROR_GENERIC, "page shows more than %zu characters", bound);
+    // %lu, not %zu: on Windows the compiler checks MuPDF's format against the
+    // C runtime's printf, which has no z.
+    fz_throw(ctx, FZ_ERROR_GENERIC, "page shows more than %lu characters",
+             static_cast<unsigned long>(bound));
   }
 }
 
