@@ -1,7 +1,9 @@
 #include "commands/answer.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <sstream>

@@ -2,8 +2,10 @@
 // fixture model and fixture PDFs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -161,6 +163,9 @@ TEST(MaskCommand, AScanWithoutTextWarnsAndWritesNothing) {
 // A folder is no PDF, and a FIFO or a device would block the reader for
 // ever: each is refused at once, before the window, the model or a log.
 TEST(MaskCommand, AnythingButARegularFileIsRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are Linux's";
+#else
   TempDir f{"cmd"};
   fs::create_directory(f.path() / "belgeler.pdf");
   ASSERT_EQ(::mkfifo((f.path() / "boru.pdf").c_str(), 0600), 0);
@@ -174,6 +179,7 @@ TEST(MaskCommand, AnythingButARegularFileIsRefusedAtOnce) {
                                        "Lütfen bir PDF dosyası seçin."));
   }
   EXPECT_EQ(f.entries(), (std::vector<std::string>{"belgeler.pdf", "boru.pdf", "r"}));
+#endif
 }
 
 // Extraction runs beside the model's load and the classification, yet of

@@ -414,6 +414,9 @@ TEST_F(MaskE2e, UnreadablePagesAreNamedAndLeftOut) {
 // A FIFO would block its reader until a writer came, a device would never
 // end: at the PDF's or the metadata document's path each is refused at once.
 TEST_F(MaskE2e, AFifoOrADeviceIsRefusedAtOnceByEveryCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are Linux's";
+#else
   fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "kira.pdf");
   ASSERT_EQ(::mkfifo((work_ / "kira_metadata.json").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((work_ / "boru.pdf").c_str(), 0600), 0);
@@ -436,6 +439,7 @@ TEST_F(MaskE2e, AFifoOrADeviceIsRefusedAtOnceByEveryCommand) {
     const ProgramResult r = run({tiny_app().string(), c.command, c.input}, work_);
     EXPECT_THAT(r.err, StartsWith(c.starts));
   }
+#endif
 }
 
 // On Linux a backslash is a letter of a file's name: the boxes name the
