@@ -445,12 +445,16 @@ TEST_F(MaskE2e, AFifoOrADeviceIsRefusedAtOnceByEveryCommand) {
 // On Linux a backslash is a letter of a file's name: the boxes name the
 // whole file.
 TEST_F(MaskE2e, ABackslashInALinuxNameIsPartOfTheNameInTheBoxes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a backslash separates folders on Windows";
+#else
   fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "eski\\kira.pdf");
   const ProgramResult r = run({tiny_app().string(), "mask", "eski\\kira.pdf"}, work_);
   EXPECT_EQ(r.err, ".. AI İçin Hazırlanıyor\n" +
                        box("info", "Başarılı",
                            "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: eski\\kira_masked.pdf\n"
                            "Metadata JSON: eski\\kira_metadata.json"));
+#endif
 }
 
 // The temporary names do not grow with the outputs' names: a base of 230
