@@ -29,16 +29,9 @@ using ::testing::HasSubstr;
 const fs::path kSource = KORVELIN_SOURCE_DIR;
 const fs::path kBinary = KORVELIN_BINARY_DIR;
 
+// The fixed patterns alone, so that the values are those of the fixture.
 std::vector<std::string> console_env() {
-  std::vector<std::string> env;
-  for (const std::string& entry : environment_without_display()) {
-    if (!entry.starts_with("KORVELIN_EXTRA_IDENTIFIERS=") && !entry.starts_with("LSAN_OPTIONS="))
-      env.push_back(entry);
-  }
-  env.push_back("LSAN_OPTIONS=print_suppressions=0");
-  // The fixed patterns alone, so that the values are those of the fixture.
-  env.push_back("KORVELIN_EXTRA_IDENTIFIERS=0");
-  return env;
+  return console_environment({"KORVELIN_EXTRA_IDENTIFIERS=0"});
 }
 
 // Every way a code comes back from a tool, in one answer; the expected text

@@ -70,26 +70,7 @@ using ProgramResult = ProgramRun;
 // of those names.
 ProgramResult run(const std::vector<std::string>& args, const fs::path& cwd,
                   const std::vector<std::string>& extra_env = {}) {
-  // Under the leak checker of a sanitizer build, its report of the
-  // suppressions used would follow the boxes on standard error.
-  std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
-  const auto is_replaced = [&extra_env](const std::string& entry) {
-    for (const std::string& r : extra_env)
-      if (entry.starts_with(r.substr(0, r.find('=') + 1)))
-        return true;
-    return false;
-  };
-  for (const std::string& entry : environment_without_display()) {
-    if (entry.starts_with("KORVELIN_EXTRA_IDENTIFIERS="))
-      continue;
-    if (entry.starts_with("LSAN_OPTIONS=")) {
-      env[0] = entry + ":print_suppressions=0";
-      continue;
-    }
-    if (!is_replaced(entry))
-      env.push_back(entry);
-  }
-  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  const std::vector<std::string> env = console_environment(extra_env);
   try {
     ProgramResult r = run_argv(args, env, cwd);
 #ifdef _WIN32

@@ -84,6 +84,35 @@ inline std::vector<std::string> environment_without_display() {
   return env;
 }
 
+// The environment an end-to-end run of the program gets: no display, no
+// KORVELIN_EXTRA_IDENTIFIERS of the caller's (the stage's default unless
+// `replacing` sets it), and `replacing` ("NAME=value") in place of the
+// variables of those names. Under a sanitizer's leak
+// checker its report of the suppressions used would follow the boxes on
+// standard error, so that report is turned off.
+inline std::vector<std::string> console_environment(
+    const std::vector<std::string>& replacing = {}) {
+  std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0"};
+  const auto is_replaced = [&replacing](const std::string& entry) {
+    for (const std::string& r : replacing)
+      if (entry.starts_with(r.substr(0, r.find('=') + 1)))
+        return true;
+    return false;
+  };
+  for (const std::string& entry : environment_without_display()) {
+    if (entry.starts_with("KORVELIN_EXTRA_IDENTIFIERS="))
+      continue;
+    if (entry.starts_with("LSAN_OPTIONS=")) {
+      env[0] = entry + ":print_suppressions=0";
+      continue;
+    }
+    if (!is_replaced(entry))
+      env.push_back(entry);
+  }
+  env.insert(env.end(), replacing.begin(), replacing.end());
+  return env;
+}
+
 #ifdef _WIN32
 inline std::wstring wide(const std::string& utf8) {
   const int n =
