@@ -1,7 +1,13 @@
 #!/usr/bin/python3
 """Runs the exported model in ONNX Runtime (through work/ort_check) and in PyTorch on the
-same ids and compares the scores; also times a 512-position run on one thread, and checks
-that 1 and 512 positions both run."""
+same ids and compares the scores; also times a 512-position run on one thread.
+  check_export.py <model.onnx> <model.pt> [runs] [--int8]
+
+The PyTorch side reads every chunk through all 11 full windows, so the lengths below
+(1, the edges of one, two and the last window, 512) check that the exported graph's
+run-time window count and length give the same scores as that layout. With --int8 (a
+model written by quantize.py) the scores may move by the quantization error: then only
+the shapes are checked and how many positions change their label is reported."""
 import os
 import random
 import subprocess
@@ -12,18 +18,21 @@ import torch
 from model import Encoder, Windowed, continuation_table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-onnx_path = sys.argv[1]
-ck = torch.load(sys.argv[2])
-runs = int(sys.argv[3]) if len(sys.argv) > 3 else 30
+args = [a for a in sys.argv[1:] if a != "--int8"]
+int8 = "--int8" in sys.argv[1:]
+onnx_path = args[0]
+ck = torch.load(args[1])
+runs = int(args[2]) if len(args) > 2 else 30
 c = ck["cfg"]
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 m = Windowed(Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"]),
-             continuation_table(TOKENIZER))
+             continuation_table(TOKENIZER), every_window=True)
 m.enc.load_state_dict(ck["state"])
 m.eval()
 torch.set_num_threads(1)
 r = random.Random(0)
-for n in (1, 37, 512):
+changed = total = 0
+for n in (1, 8, 9, 37, 56, 57, 63, 64, 65, 104, 105, 487, 488, 511, 512):
     ids = [2] + [r.randrange(5, c["vocab"]) for _ in range(n - 1)]
     path = os.path.join(HERE, "work", "ids.txt")
     open(path, "w").write(" ".join(map(str, ids)))
@@ -36,8 +45,11 @@ for n in (1, 37, 512):
     with torch.no_grad():
         ref = m(t, torch.ones_like(t), torch.zeros_like(t))
     diff = (ort - ref).abs().max().item()
-    same = bool((ort.argmax(-1) == ref.argmax(-1)).all())
-    print("n=%d shape %s max |onnx - torch| %.2e, same classes: %s" % (n, shape, diff, same))
+    differ = int((ort.argmax(-1) != ref.argmax(-1)).sum())
+    changed, total = changed + differ, total + n
+    print("n=%d shape %s max |onnx - torch| %.2e, labels that differ: %d" % (n, shape, diff, differ))
     if res.stderr.strip():
         print(res.stderr.strip())
-    assert shape == (1, n, c["labels"]) and diff < 1e-3 and same
+    assert shape == (1, n, c["labels"]) and (int8 or (diff < 1e-3 and differ == 0))
+if int8:
+    print("int8: %d of %d positions of random ids change their label" % (changed, total))

@@ -71,7 +71,13 @@ def export(model, path, continuation=None):
             "token_type_ids": {0: "batch", 1: "sequence"}, "logits": {0: "batch", 1: "sequence"}}
     with torch.no_grad():
         torch.onnx.export(model, (ids, mask, types), path, input_names=["input_ids", "attention_mask", "token_type_ids"],
-                          output_names=["logits"], dynamic_axes=axes, opset_version=14, do_constant_folding=True)
+                          output_names=["logits"], dynamic_axes=axes, opset_version=17, do_constant_folding=True)
+    import onnx
+
+    from fuse import fuse_skip_layer_norm
+    graph = onnx.load(path)
+    fuse_skip_layer_norm(graph)
+    onnx.save(graph, path)
 
 
 # The encoder is trained on short windows; a chunk of up to 512 positions is read as
@@ -80,52 +86,63 @@ def export(model, path, continuation=None):
 # would have to be learnt on whole chunks, which is many times dearer to train.
 WINDOW = 64
 STRIDE = 48
+MARGIN = (WINDOW - STRIDE) // 2
 N_WINDOWS = (MAX_POS + STRIDE - 1) // STRIDE  # 11 windows cover 512 positions
-PADDED = (N_WINDOWS - 1) * STRIDE + WINDOW
 
 
-def _window_tables():
-    starts = torch.arange(N_WINDOWS) * STRIDE
-    gather = starts.unsqueeze(1) + torch.arange(WINDOW).unsqueeze(0)  # [N_WINDOWS, WINDOW]
-    margin = (WINDOW - STRIDE) // 2
-    pick = []
-    for i in range(MAX_POS):
-        w = min(max((i - margin) // STRIDE, 0), N_WINDOWS - 1)
-        pick.append(w * WINDOW + (i - w * STRIDE))
-    return gather, torch.tensor(pick)
+def window_of(i):
+    """The window whose scores position i takes: the one where it sits most centrally."""
+    return min(max((i - MARGIN) // STRIDE, 0), N_WINDOWS - 1)
 
 
 class Windowed(nn.Module):
-    """[1, n] ids -> [1, n, L] scores, n from 1 to 512, through fixed-shape windows.
+    """[1, n] ids -> [1, n, L] scores, n from 1 to 512, through overlapping windows.
+
+    Only the windows that some position of the chunk reads are run (window_of(n - 1) + 1
+    of them, all computed in the graph from n), each min(n, WINDOW) positions long: a
+    short chunk costs what its positions cost, not a whole 512-position chunk's 11
+    windows. Every position sees the same context as in a run over all 11 full windows
+    (`every_window`; positions past the chunk's end are masked out of attention either
+    way), so the scores are those of that run up to float rounding.
 
     With `continuation` (a 0/1 table over the vocabulary marking "##" word pieces) every
     piece inside a word repeats the decision of the word's first piece (B- becoming I-),
     so that a word is never half a name."""
 
-    def __init__(self, encoder, continuation=None):
+    def __init__(self, encoder, continuation=None, every_window=False):
         super().__init__()
         self.enc = encoder
+        self.every_window = every_window
         self.word_level = continuation is not None
         if self.word_level:
             self.register_buffer("cont", torch.as_tensor(continuation, dtype=torch.int64), persistent=False)
             self.register_buffer("tri", torch.tril(torch.ones(MAX_POS, MAX_POS)), persistent=False)
             self.register_buffer("positions", torch.arange(MAX_POS, dtype=torch.float32), persistent=False)
-        gather, pick = _window_tables()
-        self.register_buffer("gather", gather.reshape(-1), persistent=False)
-        self.register_buffer("pick", pick, persistent=False)
-        self.register_buffer("pad", torch.zeros(1, PADDED, dtype=torch.int64), persistent=False)
+        self.register_buffer("window", torch.tensor([window_of(i) for i in range(MAX_POS)]), persistent=False)
+        self.register_buffer("offset", torch.arange(MAX_POS), persistent=False)
+        self.register_buffer("pad", torch.zeros(1, (N_WINDOWS - 1) * STRIDE + WINDOW, dtype=torch.int64),
+                             persistent=False)
 
     def forward(self, input_ids, attention_mask, token_type_ids):
-        n = input_ids.shape[1]
-        ids = torch.cat([input_ids, self.pad], dim=1)[:, :PADDED]
-        mask = torch.cat([attention_mask, self.pad], dim=1)[:, :PADDED]
-        types = torch.cat([token_type_ids, self.pad], dim=1)[:, :PADDED]
-        ids = ids[0, self.gather].reshape(N_WINDOWS, WINDOW)
-        mask = mask[0, self.gather].reshape(N_WINDOWS, WINDOW)
-        types = types[0, self.gather].reshape(N_WINDOWS, WINDOW)
-        scores = self.enc(ids, mask, types)  # [N_WINDOWS, WINDOW, L]
-        flat = scores.reshape(N_WINDOWS * WINDOW, -1)
-        out = flat[self.pick[:n]]  # [n, L]
+        # n as a tensor, so that the window count and length below are computed in the
+        # exported graph from the input's shape rather than fixed at tracing time.
+        n = torch._shape_as_tensor(input_ids)[1]
+        count = self.window[n - 1] + 1
+        length = torch.clamp(n, max=WINDOW)
+        if self.every_window:  # the reference the checks compare against: Encoder.forward on 11 windows
+            count, length = N_WINDOWS, WINDOW
+        # Window w holds positions w * STRIDE ... + length - 1; those past the chunk's
+        # end read the padding (masked).
+        where = (self.offset[:count] * STRIDE).unsqueeze(1) + self.offset[:length].unsqueeze(0)
+        ids = torch.cat([input_ids, self.pad], dim=1)[0][where]
+        mask = torch.cat([attention_mask, self.pad], dim=1)[0][where]
+        types = torch.cat([token_type_ids, self.pad], dim=1)[0][where]
+        if self.every_window:
+            flat = self.enc(ids, mask, types).reshape(N_WINDOWS * WINDOW, -1)
+        else:
+            flat = self.scores(ids, mask, types)  # [count * length, L]
+        w = self.window[:n]
+        out = flat[w * (length - STRIDE) + self.offset[:n]]  # [n, L]: row w * length + (i - w * STRIDE)
         if self.word_level:
             cont = self.cont[input_ids[0]]  # [n]
             starts = self.positions[:n] * (1 - cont).to(torch.float32)
@@ -137,6 +154,26 @@ class Windowed(nn.Module):
                                 off, torch.maximum(s0[:, 5:6], s0[:, 6:7])], dim=1)
             out = torch.where(cont.unsqueeze(1) > 0, inside, out)
         return out.unsqueeze(0)
+
+    def scores(self, ids, mask, types):
+        """Encoder.forward (in eval mode) over windows [count, length] -> [count * length, L],
+        with the rows of every matrix product in one dimension: the window count and length
+        are known only at run time, and ONNX Runtime turns MatMul + Add into one Gemm only
+        for 2-D inputs (the residual Add and layer norm are fused by fuse.py)."""
+        enc = self.enc
+        count, length = ids.shape[0], ids.shape[1]
+        x = enc.tok(ids) + enc.pos(enc.pos_ids[:, :length]) + enc.typ(types)
+        x = enc.ln(x).reshape(-1, enc.cfg["h"])
+        bias = (1.0 - mask.to(x.dtype)).unsqueeze(1).unsqueeze(2) * -10000.0
+        for layer in enc.layers:
+            heads = layer.heads
+            dh = x.shape[1] // heads
+            q, k, v = layer.qkv(x).reshape(count, length, 3 * heads, dh).transpose(1, 2).chunk(3, dim=1)
+            att = torch.softmax(torch.matmul(q, k.transpose(-1, -2)) * (1.0 / math.sqrt(dh)) + bias, dim=-1)
+            y = torch.matmul(att, v).transpose(1, 2).reshape(-1, x.shape[1])
+            x = layer.ln1(x + layer.out(y))
+            x = layer.ln2(x + layer.ff2(nn.functional.gelu(layer.ff1(x))))
+        return enc.cls(x)
 
 
 def continuation_table(tokenizer_json):

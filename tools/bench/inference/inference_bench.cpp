@@ -1,6 +1,6 @@
 // One chunk of exactly 512 positions classified through
 // get_draft_entities_onnx, and, as the reference in the same run, the bare
-// session run over that chunk's encoding.
+// session run over that chunk's encoding; then a mix of chunk lengths.
 //
 // The model bundle is read from the resource directory named by
 // KORVELIN_BENCH_RESOURCE_DIR (for example the build folder with the shipped
@@ -8,10 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "detect/chunking.h"
@@ -97,6 +100,25 @@ void BM_SessionRun512Reference(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(s.encoding.ids.size());
 }
 BENCHMARK(BM_SessionRun512Reference)->Unit(benchmark::kMillisecond);
+
+// Chunks end at paragraph ends, so most are shorter than 512 positions (the
+// evaluation documents' chunks hold 40 to 487, 295 on average): one session
+// run each over the first 64, 128, ..., 448 positions of the encoding and the
+// whole of it.
+void BM_SessionRunLengthMix(benchmark::State& state) {
+  Setup& s = setup();
+  const std::span<const std::int64_t> ids(s.encoding.ids), mask(s.encoding.attention_mask),
+      types(s.encoding.type_ids);
+  for (auto _ : state) {
+    for (std::size_t k = 1; k <= 8; ++k) {
+      const std::size_t n = std::min(k * 64, ids.size());
+      benchmark::DoNotOptimize(
+          s.bundle->session.classify(ids.first(n), mask.first(n), types.first(n)));
+    }
+  }
+  state.counters["chunks"] = 8;
+}
+BENCHMARK(BM_SessionRunLengthMix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
