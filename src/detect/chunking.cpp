@@ -1,13 +1,20 @@
 #include "detect/chunking.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "core/error.h"
 #include "detect/identifiers.h"
 #include "detect/patterns.h"
+#include "platform/process.h"
 #include "text/unicode.h"
 
 namespace korvelin::detect {
@@ -217,19 +224,200 @@ class DraftCollector {
   DraftEntities drafts_;
 };
 
+// The drafts of one chunk in the order the model found them, before they
+// meet those of other chunks.
+DraftEntities classify_chunk(const std::u32string& chunk, InferenceSession& session,
+                             const Tokenizer& tokenizer, const LabelTable& id2label) {
+  const auto encode = [&tokenizer](std::u32string_view piece) {
+    return tokenizer.encode(piece, true);
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> offsets;
+  std::vector<std::size_t> classes;
+  for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
+    if (window.ids.empty())
+      continue;  // nothing the model could look at
+    const std::vector<std::size_t> window_classes =
+        session.classify(window.ids, window.attention_mask, window.type_ids);
+    offsets.insert(offsets.end(), window.offsets.begin(), window.offsets.end());
+    classes.insert(classes.end(), window_classes.begin(), window_classes.end());
+  }
+  DraftEntities found;
+  for (const EntitySpan& span : collect_entity_spans(offsets, classes, id2label)) {
+    const std::size_t end = std::min(span.end, chunk.size());
+    if (span.start >= end || end - span.start <= 2)
+      continue;
+    found.push_back(
+        DraftEntity{text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
+                    label_map(span.type)});
+  }
+  return found;
+}
+
+// Chunks classified on worker threads, several at once, their drafts handed
+// back to the calling thread in chunk order, so that the merged drafts are
+// those of one chunk after the other. With a single worker, each chunk is
+// classified on the calling thread as it is handed over.
+class ChunkWorkers {
+ public:
+  // Chunks held, queued or under way or done but not merged, for each
+  // worker: enough that a chunk that takes several runs does not leave the
+  // other workers without work while its drafts hold up the merge, and
+  // still only some kilobytes.
+  static constexpr std::size_t kHeldPerWorker = 8;
+
+  using Classify = std::function<DraftEntities(const std::u32string&)>;
+  using Merge = std::function<void(DraftEntities&)>;
+
+  ChunkWorkers(unsigned workers, Classify classify, Merge merge)
+      : classify_(std::move(classify)),
+        merge_(std::move(merge)),
+        held_at_most_(kHeldPerWorker * workers) {
+    if (workers <= 1)
+      return;
+    threads_.reserve(workers);
+    try {
+      for (unsigned i = 0; i < workers; ++i)
+        threads_.emplace_back([this] { work(); });
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+  ~ChunkWorkers() { stop(); }
+  ChunkWorkers(const ChunkWorkers&) = delete;
+  ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+  void add(std::u32string chunk) {
+    if (threads_.empty()) {
+      DraftEntities found = classify_(chunk);
+      merge_(found);
+      return;
+    }
+    merge_until_held(held_at_most_ - 1);
+    {
+      std::lock_guard lock(mutex_);
+      queued_.emplace_back(added_++, std::move(chunk));
+    }
+    work_ready_.notify_one();
+  }
+
+  // Returns once every chunk added has been merged.
+  void finish() {
+    if (!threads_.empty())
+      merge_until_held(0);
+  }
+
+ private:
+  struct Result {
+    DraftEntities found;
+    std::exception_ptr failure;
+  };
+
+  void work() {
+    while (true) {
+      std::pair<std::size_t, std::u32string> job;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        if (stopping_)
+          return;
+        job = std::move(queued_.front());
+        queued_.pop_front();
+      }
+      Result result;
+      try {
+        result.found = classify_(job.second);
+      } catch (...) {
+        result.failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        done_.emplace(job.first, std::move(result));
+      }
+      result_ready_.notify_one();
+    }
+  }
+
+  // Merges finished chunks in order until at most `held` chunks are
+  // unmerged; the first failure met in that order is thrown.
+  void merge_until_held(std::size_t held) {
+    while (true) {
+      std::vector<Result> ready;
+      bool enough = false;
+      {
+        std::unique_lock lock(mutex_);
+        result_ready_.wait(lock,
+                           [&] { return added_ - merged_ <= held || done_.contains(merged_); });
+        for (auto next = done_.find(merged_); next != done_.end(); next = done_.find(merged_)) {
+          ready.push_back(std::move(next->second));
+          done_.erase(next);
+          ++merged_;
+        }
+        enough = added_ - merged_ <= held;
+      }
+      for (Result& result : ready) {
+        if (result.failure)
+          std::rethrow_exception(result.failure);
+        merge_(result.found);
+      }
+      if (enough)
+        return;
+    }
+  }
+
+  // Chunks still queued are dropped; a run under way ends first.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_)
+      thread.join();
+    threads_.clear();
+  }
+
+  Classify classify_;
+  Merge merge_;
+  const std::size_t held_at_most_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable result_ready_;
+  std::deque<std::pair<std::size_t, std::u32string>> queued_;
+  std::map<std::size_t, Result> done_;  // by chunk number
+  std::size_t added_ = 0;               // chunks added, and the next one's number
+  std::size_t merged_ = 0;              // chunks merged, and the next one's number
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
+unsigned default_classify_workers() {
+  return platform::usable_cores();
+}
+
 struct StreamedDrafts::State {
+  State(InferenceSession& session, const Tokenizer& tokenizer, const LabelTable& id2label,
+        unsigned threads)
+      : workers(
+            threads > 0 ? threads : default_classify_workers(),
+            [&session, &tokenizer, &id2label](const std::u32string& chunk) {
+              return classify_chunk(chunk, session, tokenizer, id2label);
+            },
+            [this](DraftEntities& found) {
+              for (DraftEntity& draft : found)
+                drafts.add(std::move(draft.text), std::move(draft.category));
+            }) {}
   DraftCollector drafts;
+  ChunkWorkers workers;  // after `drafts`, which it merges into
 };
 
 StreamedDrafts::StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer,
-                               const LabelTable& id2label, std::function<void()> between_chunks)
-    : session_(session),
-      tokenizer_(tokenizer),
-      id2label_(id2label),
-      between_chunks_(std::move(between_chunks)),
-      state_(std::make_unique<State>()) {}
+                               const LabelTable& id2label, std::function<void()> between_chunks,
+                               unsigned workers)
+    : between_chunks_(std::move(between_chunks)),
+      state_(std::make_unique<State>(session, tokenizer, id2label, workers)) {}
 
 StreamedDrafts::~StreamedDrafts() = default;
 
@@ -266,6 +454,7 @@ DraftEntities StreamedDrafts::finish(std::u32string_view whole, IdentifierStage 
     classify(std::move(*chunk));
   if ((chunk = chunks_.finish()))
     classify(std::move(*chunk));
+  state_->workers.finish();
   DraftCollector& drafts = state_->drafts;
   const PatternSpans spans = find_pattern_spans(whole);
   for (PatternMatch& match : pattern_records(whole, spans)) {
@@ -282,30 +471,14 @@ void StreamedDrafts::classify(std::u32string chunk) {
   if (!first_chunk_ && between_chunks_)
     between_chunks_();
   first_chunk_ = false;
-  const auto encode = [this](std::u32string_view piece) { return tokenizer_.encode(piece, true); };
-  std::vector<std::pair<std::size_t, std::size_t>> offsets;
-  std::vector<std::size_t> classes;
-  for (Encoding& window : split_into_windows(chunk, encode(chunk), encode)) {
-    if (window.ids.empty())
-      continue;  // nothing the model could look at
-    const std::vector<std::size_t> window_classes =
-        session_.classify(window.ids, window.attention_mask, window.type_ids);
-    offsets.insert(offsets.end(), window.offsets.begin(), window.offsets.end());
-    classes.insert(classes.end(), window_classes.begin(), window_classes.end());
-  }
-  for (const EntitySpan& span : collect_entity_spans(offsets, classes, id2label_)) {
-    const std::size_t end = std::min(span.end, chunk.size());
-    if (span.start >= end || end - span.start <= 2)
-      continue;
-    state_->drafts.add(text::strip(std::u32string_view(chunk).substr(span.start, end - span.start)),
-                       label_map(span.type));
-  }
+  state_->workers.add(std::move(chunk));
 }
 
 DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
                                       const Tokenizer& tokenizer, const LabelTable& id2label,
-                                      const std::function<void()>& between_chunks) {
-  StreamedDrafts streamed(session, tokenizer, id2label, between_chunks);
+                                      const std::function<void()>& between_chunks,
+                                      unsigned workers) {
+  StreamedDrafts streamed(session, tokenizer, id2label, between_chunks, workers);
   // Whole paragraphs only: finish() reads the last one from the text.
   const std::size_t last_feed = text.rfind(U'\n');
   streamed.add_text(text.substr(0, last_feed == std::u32string_view::npos ? 0 : last_feed + 1));

@@ -82,32 +82,47 @@ std::vector<EntitySpan> collect_entity_spans(
 // own category code.
 std::u32string label_map(std::u32string_view type);
 
+// How many chunks are classified at once when a caller does not say: one
+// for each core the process may use (platform::usable_cores()). Each run
+// then has a core to itself, so the session should run on one thread
+// (load_model_bundle's does): one runtime thread pool spread over the cores
+// keeps them far less busy on chunks of this size.
+unsigned default_classify_workers();
+
 // All draft entities of one document: the model's over the chunks (a span
 // longer than 2 code points, stripped), then the pattern detectors' over the
 // whole text (stripped). Equal pairs collapse; the order is the model's
 // drafts in order of first detection, then the pattern drafts in detector
-// order and order of first appearance. `between_chunks` runs between two
-// chunks, so that a caller can keep its window responsive. Failures of the
-// tokenizer, the session or the label table propagate; nothing partial is
+// order and order of first appearance. `between_chunks` runs on the calling
+// thread between two chunks, so that a caller can keep its window
+// responsive. Up to `workers` chunks are classified at once on threads of
+// their own (0: default_classify_workers(); 1: on the calling thread); the
+// drafts are the same for any number. Failures of the tokenizer, the session
+// or the label table propagate, the first chunk's first; nothing partial is
 // returned.
 DraftEntities get_draft_entities_onnx(std::u32string_view text, InferenceSession& session,
                                       const Tokenizer& tokenizer, const LabelTable& id2label,
-                                      const std::function<void()>& between_chunks = {});
+                                      const std::function<void()>& between_chunks = {},
+                                      unsigned workers = 0);
 
-// get_draft_entities_onnx over a text that arrives in parts (the pages of a
-// PDF while later ones are still extracted): each chunk is classified as
-// soon as the text that completes it has been added, and finish() gives the
-// very drafts that get_draft_entities_onnx gives for the whole text. The
-// session, tokenizer, label table and callback must outlive the object. A
-// failure leaves the object unusable.
 // Whether the identifier detectors (detect/identifiers.h) run after the
 // pattern detectors.
 enum class IdentifierStage { off, on };
 
+// get_draft_entities_onnx over a text that arrives in parts (the pages of a
+// PDF while later ones are still extracted): each chunk is handed to the
+// workers as soon as the text that completes it has been added, and
+// finish() gives the very drafts that get_draft_entities_onnx gives for the
+// whole text. At most twice `workers` chunks are held at a time: adding
+// text waits for the oldest while that many are unfinished. A failure of a
+// chunk comes out of the add_text() or finish() call that meets it in chunk
+// order. The session, tokenizer, label table and callback must outlive the
+// object, which stops and joins its threads whichever way it goes. A failure
+// leaves the object unusable.
 class StreamedDrafts {
  public:
   StreamedDrafts(InferenceSession& session, const Tokenizer& tokenizer, const LabelTable& id2label,
-                 std::function<void()> between_chunks = {});
+                 std::function<void()> between_chunks = {}, unsigned workers = 0);
   // `more` continues the text added so far; every chunk that it completes
   // is classified now.
   void add_text(std::u32string_view more);
@@ -124,9 +139,6 @@ class StreamedDrafts {
   struct State;
   void classify(std::u32string chunk);
 
-  InferenceSession& session_;
-  const Tokenizer& tokenizer_;
-  const LabelTable& id2label_;
   std::function<void()> between_chunks_;
   ChunkBuilder chunks_;
   std::u32string partial_;  // the paragraph that no line feed has ended yet

@@ -8,7 +8,7 @@ korvelin_add_library(korvelin_inference
           ${CMAKE_CURRENT_LIST_DIR}/model_checksums.cpp
           ${CMAKE_CURRENT_LIST_DIR}/chunking.cpp
   DEPS korvelin_core korvelin_tokenizer korvelin_patterns korvelin_identifiers korvelin_text
-       korvelin_files korvelin_process
+       korvelin_files korvelin_process Threads::Threads
        nlohmann_json::nlohmann_json
        ${CMAKE_DL_LIBS})
 # Headers only: the library itself is opened at run time.

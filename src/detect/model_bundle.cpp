@@ -113,7 +113,9 @@ ModelBundle load_model_bundle(const std::filesystem::path& resource_dir) {
   // Braced initialisation runs in order: tokenizer, session, configuration.
   ModelBundle bundle{
       read_tokenizer(folder / "tokenizer.json"),
-      InferenceSession(folder / "model_merged.onnx", resource_dir / onnx_runtime_library_name()),
+      // One thread a run: the chunks are spread over the cores instead
+      // (default_classify_workers).
+      InferenceSession(folder / "model_merged.onnx", resource_dir / onnx_runtime_library_name(), 1),
       read_id2label(folder / "config.json")};
   require_entity_labels(bundle.id2label, folder / "config.json");
   return bundle;

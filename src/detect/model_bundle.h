@@ -27,7 +27,8 @@ inline constexpr const char* kNoEntityLabels = "Modelde kişi/kurum/yer etiketi 
 
 // Reads resource_dir/benim_modelim. When the folder holds SHA256SUMS, every
 // file is checked against it first. Then tokenizer.json, then the runtime
-// (from resource_dir) and model_merged.onnx, then config.json, so that this
+// (from resource_dir) and model_merged.onnx (a session whose runs take one
+// thread each), then config.json, so that this
 // order decides which failure is reported when several files are wrong.
 // Every failure propagates as a korvelin::Error carrying its component's
 // message. A label table (an object) without any B-/I- PER, ORG or LOC label

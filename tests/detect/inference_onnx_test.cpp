@@ -220,15 +220,59 @@ TEST_F(Classification, TextInPartsGivesTheDraftsOfTheWholeText) {
                                 [&whole_calls] { ++whole_calls; });
     EXPECT_EQ(!expected.empty(), c.finds_drafts);
 
+    for (const unsigned workers : {1u, 3u}) {
+      SCOPED_TRACE(workers);
+      int calls = 0;
+      StreamedDrafts streamed(
+          bundle_->session, bundle_->tokenizer, bundle_->id2label, [&calls] { ++calls; }, workers);
+      for (const auto& part : c.parts)
+        streamed.add_text(part);
+      const int calls_before_finish = calls;
+      EXPECT_EQ(streamed.finish(whole), expected);
+      EXPECT_EQ(calls, whole_calls);
+      EXPECT_LE(calls - calls_before_finish, 2);
+    }
+  }
+}
+
+// Chunks classified at once on several threads give the drafts of one chunk
+// after the other, and of several failing chunks the first one's failure,
+// however the threads' runs end in time.
+TEST_F(Classification, ChunksClassifiedAtOnceGiveTheDraftsInChunkOrder) {
+  const std::u32string filler = repeat(U"kelime ", 150);  // 1050 code points
+  const std::u32string names[] = {U"Ali",  U"Veli Ali",      U"Acme Holding", U"Ankara",
+                                  U"Ayşe", U"Mehmet Yıldız", U"İzmir",        U"Zorro"};
+  std::u32string text;
+  for (int i = 0; i < 40; ++i)
+    text += names[i * 7 % std::size(names)] + U" " + filler + U"\n";
+  // The first chunk is the slowest: its encoding needs two runs.
+  const std::u32string slow_first = U"Ali " + repeat(U"kelime ", 600) + U"\n" + text;
+  // "Ali" is class 1, "Ankara" class 5; neither label is a text.
+  const LabelTable broken{true, {{"0", U"O"}, {"1", std::nullopt}, {"5", std::nullopt}}};
+  const auto failure = [&](const std::u32string& t, unsigned workers) {
+    try {
+      get_draft_entities_onnx(t, bundle_->session, bundle_->tokenizer, broken, {}, workers);
+    } catch (const Error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  const auto in_order = [&](const std::u32string& t, unsigned workers) {
     int calls = 0;
-    StreamedDrafts streamed(bundle_->session, bundle_->tokenizer, bundle_->id2label,
-                            [&calls] { ++calls; });
-    for (const auto& part : c.parts)
-      streamed.add_text(part);
-    const int calls_before_finish = calls;
-    EXPECT_EQ(streamed.finish(whole), expected);
-    EXPECT_EQ(calls, whole_calls);
-    EXPECT_LE(calls - calls_before_finish, 2);
+    const DraftEntities found = get_draft_entities_onnx(
+        t, bundle_->session, bundle_->tokenizer, bundle_->id2label, [&calls] { ++calls; }, workers);
+    return std::make_pair(found, calls);
+  };
+  const auto one_at_a_time = in_order(slow_first, 1);
+  EXPECT_EQ(one_at_a_time.first.front(), (DraftEntity{U"Ali", U"KISI"}));
+  EXPECT_EQ(one_at_a_time.second, 40);
+  const std::string first_failure = failure(slow_first, 1);
+  EXPECT_THAT(first_failure, ::testing::HasSubstr("class 1 "));
+  for (const unsigned workers : {2u, 4u, 16u}) {
+    SCOPED_TRACE(workers);
+    EXPECT_EQ(in_order(slow_first, workers), one_at_a_time);
+    EXPECT_EQ(in_order(text, workers), in_order(text, 1));
+    EXPECT_EQ(failure(slow_first, workers), first_failure);
   }
 }
 
