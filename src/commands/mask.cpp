@@ -1,5 +1,6 @@
 #include "commands/mask.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,14 @@
 #include "commands/explain.h"
 #include "commands/mask_internal.h"
 #include "commands/mask_stages.h"
+#include "commands/scan_reading.h"
 #include "core/error.h"
 #include "core/failure.h"
 #include "core/mask_code.h"
 #include "detect/chunking.h"
 #include "detect/identifiers.h"
 #include "detect/model_bundle.h"
+#include "detect/onnx_runtime.h"
 #include "masking/grouping.h"
 #include "masking/mask_application.h"
 #include "pdf/page_stream.h"
@@ -164,30 +167,42 @@ std::string page_list(const std::vector<int>& pages) {
   return out;
 }
 
-// Why a document gives no text, and what to do.
-constexpr const char* kNoTextReason =
-    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, OCR, yok) ya da hiç "
-    "metin içermiyor. Belgeyi metni seçilebilen bir PDF olarak kaydedin (örneğin tarayıcının ya "
-    "da bir OCR programının metin tanıma seçeneğiyle) ve tekrar deneyin.";
+constexpr const char* kSaveAsText =
+    "belgeyi metni seçilebilen bir PDF olarak kaydedip tekrar deneyin.";
+
+// Why the scanned pages `images` gave no text: OCR could not run
+// (`scan_failure` says why) or found none.
+std::string unread_scans_reason(const std::string& scan_failure) {
+  if (!scan_failure.empty())
+    return "Bu sayfalar taranmış görüntü; metin tanıma (OCR) yapılamadı: " + scan_failure + ".";
+  return "Bu sayfalar taranmış görüntü; metin tanıma (OCR) görüntülerde metin bulamadı.";
+}
 
 // The box of a document from which no text came at all. Writing outputs
 // for it would give an empty masked PDF under a success box: a scan the
-// user believes masked that was never read. `images` are its pages that
-// images cover, named as scans.
-std::string no_text_warning(const std::vector<int>& images) {
+// user believes masked that was never read. `images` are its scanned pages
+// that gave no text.
+std::string no_text_warning(const std::vector<int>& images, const std::string& scan_failure) {
   std::string text = "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n";
-  if (!images.empty())
-    text += "Taranmış görüntü sayfaları: " + page_list(images) + "\n";
-  return text + kNoTextReason;
+  if (images.empty())
+    return text +
+           "Sayfalarda ne metin ne de taranmış görüntü var (boş sayfalar ya da yalnızca "
+           "çizimler). Metni olan bir PDF seçin ya da " +
+           kSaveAsText;
+  text += "Taranmış görüntü sayfaları: " + page_list(images) + "\n" +
+          unread_scans_reason(scan_failure) + "\n\n";
+  if (!scan_failure.empty())
+    return text +
+           "Tesseract OCR'ı Türkçe dil verisiyle kurun (Debian'da tesseract-ocr-tur paketi) ya "
+           "da " +
+           kSaveAsText;
+  return text + "Taramanın okunaklı olduğunu denetleyin ya da " + kSaveAsText;
 }
 
-// Whether `text` holds a letter or a digit: a page of only whitespace or
-// lines gives nothing to mask, nor to hand on.
-bool holds_letter_or_digit(std::u32string_view text) {
-  for (const char32_t c : text)
-    if (c != U'_' && text::is_word_char(c))
-      return true;
-  return false;
+// "Taranmış sayfa okunuyor: 3 / 12": the page being read.
+std::string scan_progress_text(const pdf::PageStream::ScanProgress& progress) {
+  return "Taranmış sayfa okunuyor: " + std::to_string(std::min(progress.read + 1, progress.total)) +
+         " / " + std::to_string(progress.total);
 }
 
 // The mask command's run after the progress window has opened: steps 4-13.
@@ -219,12 +234,35 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
                                     platform::kPrivateFileMode);
       }));
   std::vector<int> unreadable_pages;
+  std::vector<int> scanned_pages;
+  std::vector<int> unread_scans;
+  std::string scan_failure;
   std::vector<std::string> code_shaped;
   bool no_text = false;
   {
+    // The environment is set before the extraction's threads start: they
+    // may read it (the OCR library does as it loads) while the runtime's
+    // load would change it.
+    detect::prepare_onnx_runtime_environment();
+    pdf::ScanReading scans = tesseract_scan_reading(resource_dir, platform::usable_cores());
     pdf::PageStream pages(platform::path_from_utf8(filepath),
                           pdf::extraction_threads_beside_consumer(platform::usable_cores()),
-                          text::looks_unreadable);
+                          text::looks_unreadable, std::move(scans));
+    // While scanned pages are read, the window says which.
+    std::string shown_progress;
+    const auto idle = [&] {
+      const pdf::PageStream::ScanProgress progress = pages.scan_progress();
+      if (progress.total > 0) {
+        const std::string message =
+            progress.read < progress.total ? scan_progress_text(progress) : kProgressMessage;
+        if (message != shown_progress) {
+          window.set_message(message);
+          shown_progress = message;
+          return;
+        }
+      }
+      keep_alive();
+    };
     detect::ModelBundle bundle =
         timings.step(stage::kLoadModelBundle, explained(FailedWork::load_model, model_folder, [&] {
                        return detect::load_model_bundle(resource_dir);
@@ -234,18 +272,22 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     pdf::PageStream::Drained extracted = timings.step(
         stage::kExtractPdfText, explained(FailedWork::read_pdf, filepath, [&] {
           return pages.drain([&streamed](std::u32string_view more) { streamed.add_text(more); },
-                             keep_alive);
+                             idle);
         }));
     raw_text = std::move(extracted.text);
     // Text the document held already in the form of a mask code would be
     // taken for a code by the unmask command.
     code_shaped = code_shaped_texts(raw_text);
     unreadable_pages = std::move(extracted.unreadable_pages);
+    scanned_pages = std::move(extracted.scanned_pages);
+    unread_scans = std::move(extracted.unread_scans);
+    scan_failure = std::move(extracted.scan_failure);
     // Unreadable pages gave only their line feeds, so a text without a
     // letter or digit means no page gave any. When some page was garbage,
     // masking would hand on its names, shifted but readable: an error. When
-    // none was, the pages are images or blank: a warning, and no outputs.
-    if (!holds_letter_or_digit(raw_text)) {
+    // none was, the pages are unread scans or blank: a warning, and no
+    // outputs.
+    if (textless(raw_text)) {
       if (!unreadable_pages.empty())
         timings.step(stage::kExtractPdfText, [] {
           throw Error(kUnreadablePdfKind,
@@ -269,14 +311,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
   }
   // Shown after the model is gone; the staged metadata file goes unwritten.
   if (no_text) {
-    // The document has been read once already; should it fail now, the
-    // box still says what matters.
-    std::vector<int> images;
-    try {
-      images = pdf::image_pages(platform::path_from_utf8(filepath));
-    } catch (const Error&) {
-    }
-    ui.warning("Uyarı", no_text_warning(images));
+    ui.warning("Uyarı", no_text_warning(unread_scans, scan_failure));
     return;
   }
   // What the extraction's threads freed goes back to the system before
@@ -330,15 +365,24 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     done += "\n\nUyarı: Belgede zaten maske koduna benzeyen metin var: " + listed(code_shaped) +
             "\nGeri yükleme bu metinleri de kimliklerle değiştirebilir.";
   }
-  if (unreadable_pages.empty()) {
+  // Text read from images may be misread, and a misread name is not masked.
+  if (!scanned_pages.empty())
+    done += "\n\nMetin tanıma (OCR) ile okunan sayfalar: " + page_list(scanned_pages) +
+            "\nTanıma hatalı olabilir; maskeli PDF'i paylaşmadan önce kontrol edin.";
+  if (unreadable_pages.empty() && unread_scans.empty()) {
     ui.info("Başarılı", done);
     return;
   }
   // Not a full success: what those pages hold was neither masked nor
   // written, and the user has to look at them.
-  done += "\n\nOkunamayan sayfalar: " + page_list(unreadable_pages) +
-          "\nBu sayfaların metni okunamadı (yazı tiplerinin Unicode eşlemesi yok ya da bozuk); "
-          "maskeli PDF'e alınmadı. Bu sayfaları kendiniz kontrol edin.";
+  if (!unreadable_pages.empty())
+    done += "\n\nOkunamayan sayfalar: " + page_list(unreadable_pages) +
+            "\nBu sayfaların metni okunamadı (yazı tiplerinin Unicode eşlemesi yok ya da bozuk); "
+            "maskeli PDF'e alınmadı. Bu sayfaları kendiniz kontrol edin.";
+  if (!unread_scans.empty())
+    done += "\n\nOkunamayan taranmış sayfalar: " + page_list(unread_scans) + "\n" +
+            unread_scans_reason(scan_failure) +
+            " Maskeli PDF'e alınmadı; bu sayfaları kendiniz kontrol edin.";
   ui.warning("Uyarı", done);
 }
 

@@ -26,6 +26,7 @@ enum class ErrorKind : std::uint8_t {
   regex,
   tokenizer,
   ort,
+  ocr,
   metadata_format,
   model,
   registry,
@@ -83,6 +84,8 @@ constexpr std::string_view kind_name(ErrorKind kind) {
       return "TokenizerError";
     case ErrorKind::ort:
       return "OrtException";
+    case ErrorKind::ocr:
+      return "OcrError";
     case ErrorKind::metadata_format:
       return "MetadataFormatError";
     case ErrorKind::model:

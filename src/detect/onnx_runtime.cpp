@@ -48,13 +48,17 @@ std::filesystem::path onnx_runtime_library_name() {
 #endif
 }
 
-void load_onnx_runtime(const std::filesystem::path& library_path) {
-  const std::filesystem::path path = std::filesystem::absolute(library_path);
+bool prepare_onnx_runtime_environment() {
   // The runtime keeps usage records of its own (a log file in the temporary
   // folder, a database under the user's cache folder, uploads) unless this
   // variable is set when it starts: nothing about the user's documents may
   // leave our outputs. It is read at load, so it is set before.
-  if (!platform::set_env("ORT_DISABLE_TELEMETRY", "1"))
+  return platform::set_env("ORT_DISABLE_TELEMETRY", "1");
+}
+
+void load_onnx_runtime(const std::filesystem::path& library_path) {
+  const std::filesystem::path path = std::filesystem::absolute(library_path);
+  if (!prepare_onnx_runtime_environment())
     throw_load_failure(path, "cannot set ORT_DISABLE_TELEMETRY in the environment");
   // A library that does not serve is unloaded again on every way out.
   platform::Library library;

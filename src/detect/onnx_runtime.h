@@ -17,6 +17,12 @@ namespace korvelin::detect {
 // ("libonnxruntime.so.1", "onnxruntime.dll" on Windows).
 std::filesystem::path onnx_runtime_library_name();
 
+// Puts ORT_DISABLE_TELEMETRY=1 in the process environment, as
+// load_onnx_runtime does first. A command that starts threads before it loads
+// the runtime calls it before them, so that the environment does not change
+// while they may read it. False when the OS refuses.
+bool prepare_onnx_runtime_environment();
+
 // Loads the runtime library from exactly this path (never from the system's
 // search path) and initialises the runtime's C++ API. ORT_DISABLE_TELEMETRY=1
 // is put in the process environment first, so the runtime keeps no usage

@@ -143,6 +143,93 @@ void throw_caught(fz_context* ctx) {
   throw Error(kind, message);
 }
 
+// MuPDF writes each character with fz_runetochar, which also encodes
+// surrogate code points that some fonts' ToUnicode maps contain; those become
+// U+FFFD so that the text stays valid Unicode. Everything else decodes as is.
+std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
+  std::u32string out;
+  out.reserve(size);
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = data[i];
+    int extra = 0;
+    char32_t cp = 0;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b & 0x07;
+    } else {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if (i + static_cast<std::size_t>(extra) >= size) {  // cut off at the end
+      out.push_back(U'\uFFFD');
+      break;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char c = data[i + static_cast<std::size_t>(k)];
+      if ((c & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      cp = U'\uFFFD';
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+void register_document_handlers(fz_context* ctx) {
+  fz_try(ctx) fz_register_document_handlers(ctx);
+  fz_catch(ctx) throw_caught(ctx);
+}
+
+// A document that needs a password opens, but every page of it is empty.
+fz_document* open_document(fz_context* ctx, const char* path) {
+  fz_document* doc = nullptr;
+  int locked = 0;
+  fz_var(doc);
+  fz_var(locked);
+  fz_try(ctx) {
+    doc = fz_open_document(ctx, path);
+    locked = fz_needs_password(ctx, doc);
+  }
+  fz_catch(ctx) {
+    fz_drop_document(ctx, doc);
+    throw_caught(ctx);
+  }
+  if (locked) {
+    fz_drop_document(ctx, doc);
+    throw Error(kPasswordProtectedKind, kPasswordProtectedMessage);
+  }
+  return doc;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc) {
+  int n = 0;
+  fz_var(n);
+  fz_try(ctx) n = fz_count_pages(ctx, doc);
+  fz_catch(ctx) throw_caught(ctx);
+  return n;
+}
+
 Context::Context() : ctx_(fz_new_context(&kBudgetAllocator, nullptr, FZ_STORE_DEFAULT)) {
   if (ctx_ == nullptr)
     throw Error(ErrorKind::fz_memory, "cannot create MuPDF context");

@@ -54,6 +54,18 @@ class Context {
   fz_context* ctx_;
 };
 
+// fz_register_document_handlers, its failure thrown.
+void register_document_handlers(fz_context* ctx);
+// The document at `path` (UTF-8), for a context whose handlers are
+// registered; a document that needs a password is refused
+// (kPasswordProtectedKind). The caller drops it.
+fz_document* open_document(fz_context* ctx, const char* path);
+int count_pages(fz_context* ctx, fz_document* doc);
+
+// MuPDF's UTF-8 (or another library's) as code points; what is not UTF-8,
+// and the surrogates that some fonts' ToUnicode maps give, becomes U+FFFD.
+std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size);
+
 // One MuPDF object owned for a scope: dropped with its context on every path.
 template <typename T, void (*Drop)(fz_context*, T*)>
 struct Owned {

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pdf/scan.h"
 
 namespace korvelin::pdf {
 
@@ -36,9 +39,14 @@ class PageStream {
 
   // Starts extracting `pdf_path` with `threads` threads (extract_pdf_pages).
   // With `unreadable`, each page it judges so contributes only its line feed
-  // and is listed in Drained::unreadable_pages.
+  // and is listed in Drained::unreadable_pages. With `scans`, a page whose
+  // text is textless while images cover at least half of it is read from
+  // its image, and the text read takes its place (its line feed after it);
+  // the pages from the first such page on are handed on once the whole
+  // document has been extracted, as their images are read, in page order.
+  // Every other page gives exactly the text it gives without `scans`.
   PageStream(const std::filesystem::path& pdf_path, unsigned threads,
-             PageJudge unreadable = nullptr);
+             PageJudge unreadable = nullptr, std::optional<ScanReading> scans = std::nullopt);
   ~PageStream();
   PageStream(const PageStream&) = delete;
   PageStream& operator=(const PageStream&) = delete;
@@ -49,7 +57,23 @@ class PageStream {
     std::exception_ptr consumer_failure;
     // The pages (from 1) whose text was judged unreadable and left out.
     std::vector<int> unreadable_pages;
+    // The image pages (from 1) whose text was read from their images, and
+    // those that gave none (no reader, or it found no text): these keep
+    // their own text.
+    std::vector<int> scanned_pages;
+    std::vector<int> unread_scans;
+    // Why no page image could be read, when a reader could not be opened.
+    std::string scan_failure;
   };
+
+  // How far the reading of page images has come: `read` of `total` image
+  // pages (0 of 0 until the extraction has found and counted them). Any
+  // thread may ask.
+  struct ScanProgress {
+    int read = 0;
+    int total = 0;
+  };
+  ScanProgress scan_progress() const;
 
   // Hands the text, in order, to `consume` a piece at a time as the pages
   // come in, and calls `idle` whenever it has waited kPatience for more.

@@ -19,6 +19,10 @@ namespace korvelin::pdf {
 namespace {
 
 using detail::Context;
+using detail::count_pages;
+using detail::decode_mupdf_utf8;
+using detail::open_document;
+using detail::register_document_handlers;
 using detail::throw_caught;
 
 // A page whose extraction passed the bounds: too many characters, or more
@@ -35,59 +39,6 @@ using detail::throw_caught;
                              " karakter ve sınırlı bellek). Belgeyi metni düz bir PDF "
                              "olarak yeniden kaydedip tekrar deneyin."));
   }
-}
-
-// MuPDF writes each character with fz_runetochar, which also encodes
-// surrogate code points that some fonts' ToUnicode maps contain; those become
-// U+FFFD so that the text stays valid Unicode. Everything else decodes as is.
-std::u32string decode_mupdf_utf8(const unsigned char* data, std::size_t size) {
-  std::u32string out;
-  out.reserve(size);
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char b = data[i];
-    int extra = 0;
-    char32_t cp = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = b & 0x07;
-    } else {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    if (i + static_cast<std::size_t>(extra) >= size) {  // cut off at the end
-      out.push_back(U'\uFFFD');
-      break;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char c = data[i + static_cast<std::size_t>(k)];
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      cp = U'\uFFFD';
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
 }
 
 // The text device of one page with a bound on the characters it takes: a
@@ -216,41 +167,6 @@ std::u32string page_text(fz_context* ctx, fz_document* doc, int index) {
   }
   fz_drop_buffer(ctx, buf);
   return text;
-}
-
-void register_document_handlers(fz_context* ctx) {
-  fz_try(ctx) fz_register_document_handlers(ctx);
-  fz_catch(ctx) throw_caught(ctx);
-}
-
-// The context's handlers must have been registered. A document that needs
-// a password opens, but every page of it is empty: it is refused here.
-fz_document* open_document(fz_context* ctx, const char* path) {
-  fz_document* doc = nullptr;
-  int locked = 0;
-  fz_var(doc);
-  fz_var(locked);
-  fz_try(ctx) {
-    doc = fz_open_document(ctx, path);
-    locked = fz_needs_password(ctx, doc);
-  }
-  fz_catch(ctx) {
-    fz_drop_document(ctx, doc);
-    throw_caught(ctx);
-  }
-  if (locked) {
-    fz_drop_document(ctx, doc);
-    throw Error(kPasswordProtectedKind, kPasswordProtectedMessage);
-  }
-  return doc;
-}
-
-int count_pages(fz_context* ctx, fz_document* doc) {
-  int n = 0;
-  fz_var(n);
-  fz_try(ctx) n = fz_count_pages(ctx, doc);
-  fz_catch(ctx) throw_caught(ctx);
-  return n;
 }
 
 }  // namespace
@@ -402,66 +318,6 @@ void extract_pdf_pages(const std::filesystem::path& pdf_path,
     if (!take(std::move(text)))
       return;
   }
-}
-
-namespace {
-
-// A device that adds up the page area the images drawn on it cover.
-struct ImageCover {
-  fz_device super;
-  fz_rect page;
-  float covered;
-};
-
-void add_image(fz_context* /*ctx*/, fz_device* dev, fz_image* /*image*/, fz_matrix ctm,
-               float /*alpha*/, fz_color_params /*params*/) {
-  auto* cover = reinterpret_cast<ImageCover*>(dev);
-  const fz_rect shown = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), cover->page);
-  if (!fz_is_empty_rect(shown))
-    cover->covered += (shown.x1 - shown.x0) * (shown.y1 - shown.y0);
-}
-
-// Whether images cover at least half of page `index`.
-bool is_image_page(fz_context* ctx, fz_document* doc, int index) {
-  fz_page* page = nullptr;
-  ImageCover* dev = nullptr;
-  bool images = false;
-  fz_var(page);
-  fz_var(dev);
-  fz_var(images);
-  fz_try(ctx) {
-    page = fz_load_page(ctx, doc, index);
-    dev = fz_new_derived_device(ctx, ImageCover);
-    dev->super.fill_image = add_image;
-    dev->page = fz_bound_page(ctx, page);
-    dev->covered = 0;
-    fz_run_page_contents(ctx, page, &dev->super, fz_identity, nullptr);
-    fz_close_device(ctx, &dev->super);
-    const float area = (dev->page.x1 - dev->page.x0) * (dev->page.y1 - dev->page.y0);
-    images = area > 0 && dev->covered >= area / 2;
-  }
-  fz_always(ctx) {
-    fz_drop_device(ctx, reinterpret_cast<fz_device*>(dev));
-    fz_drop_page(ctx, page);
-  }
-  fz_catch(ctx) throw_caught(ctx);
-  return images;
-}
-
-}  // namespace
-
-std::vector<int> image_pages(const std::filesystem::path& pdf_path) {
-  Context context;
-  fz_context* ctx = context.get();
-  register_document_handlers(ctx);
-  const std::string path = platform::utf8_of(pdf_path);
-  detail::Owned<fz_document, fz_drop_document> doc(ctx, open_document(ctx, path.c_str()));
-  std::vector<int> pages;
-  const int count = count_pages(ctx, doc.ptr);
-  for (int index = 0; index < count; ++index)
-    if (is_image_page(ctx, doc.ptr, index))
-      pages.push_back(index + 1);
-  return pages;
 }
 
 }  // namespace korvelin::pdf

@@ -26,6 +26,10 @@ class ProgressWindow {
   // Lets the toolkit handle pending events so the window does not go
   // "not responding" during long work; it still shows only title and message.
   virtual void keep_alive() = 0;
+  // Shows `message` in place of the one it opened with (which page of a
+  // long job is being worked on), and handles pending events as keep_alive
+  // does. The console shows only the title and ignores it.
+  virtual void set_message(const std::string& message) = 0;
 };
 
 // The texts of the setup chooser dialog.

@@ -24,6 +24,7 @@ const char* kind_name(BoxKind kind) {
 class ConsoleProgressWindow final : public ProgressWindow {
  public:
   void keep_alive() override {}
+  void set_message(const std::string&) override {}
 };
 
 class ConsoleUi final : public Ui {

@@ -118,6 +118,7 @@ class GtkProgressWindow final : public ProgressWindow {
     gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
 
     GtkWidget* label = gtk_label_new(nullptr);
+    label_ = label;
     PangoFontDescription* font = pango_font_description_from_string(kProgressFont);
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_font_desc_new(font));
@@ -155,6 +156,16 @@ class GtkProgressWindow final : public ProgressWindow {
 
   void keep_alive() override { handle_pending_events(); }
 
+  void set_message(const std::string& message) override {
+    if (window_ != nullptr) {
+      PangoFontDescription* font = pango_font_description_from_string(kProgressFont);
+      gtk_label_set_text(GTK_LABEL(label_),
+                         wrap_for_label(label_, displayable(message), font).c_str());
+      pango_font_description_free(font);
+    }
+    handle_pending_events();
+  }
+
  private:
   static gboolean on_draw(GtkWidget*, cairo_t*, gpointer drawn) {
     *static_cast<bool*>(drawn) = true;
@@ -175,6 +186,7 @@ class GtkProgressWindow final : public ProgressWindow {
   }
 
   GtkWidget* window_ = nullptr;
+  GtkWidget* label_ = nullptr;  // alive while window_ is
   bool drawn_ = false;
 };
 

@@ -220,8 +220,8 @@ class Win32ProgressWindow final : public ProgressWindow {
     const SIZE block = text_size(font_, text, kProgressWrap);
     const int width = std::min(kProgressWrap, area_width);
     const int height = std::min(static_cast<int>(block.cy), area_height);
-    create_label(window_, text, font_, kProgressMargin + (area_width - width) / 2,
-                 kProgressMargin + (area_height - height) / 2, width, height);
+    label_ = create_label(window_, text, font_, kProgressMargin + (area_width - width) / 2,
+                          kProgressMargin + (area_height - height) / 2, width, height);
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     handle_pending_messages();
@@ -233,11 +233,19 @@ class Win32ProgressWindow final : public ProgressWindow {
     DeleteObject(font_);
   }
   void keep_alive() override { handle_pending_messages(); }
+  // The label keeps the place and size it got for the first message, which
+  // is the longest the program shows.
+  void set_message(const std::string& message) override {
+    if (state_.alive && label_ != nullptr)
+      SetWindowTextW(label_, widen_for_display(message).c_str());
+    handle_pending_messages();
+  }
 
  private:
   WindowState state_;
   HFONT font_;
   HWND window_ = nullptr;
+  HWND label_ = nullptr;
 };
 
 class Win32Ui final : public Ui {

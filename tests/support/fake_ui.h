@@ -2,7 +2,7 @@
 // The one stand-in for platform/ui.h in the tests. It records what the user
 // would see, in order: every box as "info|TITLE|TEXT" (or warning, error)
 // and as a Box value, a progress window as "open|TITLE|MESSAGE" when it opens
-// and "close" when it closes, and the texts of every setup chooser, which
+// and "close" when it closes, a new message as "message|MESSAGE", and the texts of every setup chooser, which
 // then runs the choice the test made. Boxes of one kind can be made to fail.
 #include <gtest/gtest.h>
 
@@ -81,6 +81,9 @@ class FakeUi final : public ui::Ui {
     explicit Window(FakeUi& owner) : owner_(owner) {}
     ~Window() override { owner_.events.push_back("close"); }
     void keep_alive() override { ++owner_.keep_alive_calls; }
+    void set_message(const std::string& message) override {
+      owner_.events.push_back("message|" + message);
+    }
 
    private:
     FakeUi& owner_;
