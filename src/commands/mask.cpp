@@ -252,9 +252,8 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     std::string shown_progress;
     const auto idle = [&] {
       const pdf::PageStream::ScanProgress progress = pages.scan_progress();
-      if (progress.total > 0) {
-        const std::string message =
-            progress.read < progress.total ? scan_progress_text(progress) : kProgressMessage;
+      if (progress.read < progress.total) {
+        const std::string message = scan_progress_text(progress);
         if (message != shown_progress) {
           window.set_message(message);
           shown_progress = message;
@@ -274,6 +273,9 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
           return pages.drain([&streamed](std::u32string_view more) { streamed.add_text(more); },
                              idle);
         }));
+    // The pages are read: the window says again what the run does.
+    if (!shown_progress.empty())
+      window.set_message(kProgressMessage);
     raw_text = std::move(extracted.text);
     // Text the document held already in the form of a mask code would be
     // taken for a code by the unmask command.

@@ -110,9 +110,8 @@ struct HeldPage {
 // Hands the held pages on in order, each image page with the text read from
 // its image when a reader finds some.
 void read_held_pages(const std::filesystem::path& pdf_path, const ScanReading& scans,
-                     std::vector<HeldPage>& held, ExtractedText& text,
-                     PageStream::Drained& outcome, std::atomic<int>& read,
-                     std::atomic<int>& total) {
+                     std::vector<HeldPage>& held, ExtractedText& text, PageStream::Drained& outcome,
+                     std::atomic<int>& read, std::atomic<int>& total) {
   std::vector<int> images;
   for (const HeldPage& page : held)
     if (page.image)
@@ -132,23 +131,29 @@ void read_held_pages(const std::filesystem::path& pdf_path, const ScanReading& s
     return true;
   };
   if (first) {
-    read_page_images(
-        pdf_path, images, scans, std::move(first),
-        [&](std::string&& utf8) {
-          if (!hand_on_until_image())
-            return false;
-          HeldPage& page = held[at++];
-          std::u32string found = detail::decode_mupdf_utf8(
-              reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
-          if (scans.textless(found)) {
-            outcome.unread_scans.push_back(page.number);
-            return text.append(page.text);
-          }
-          outcome.scanned_pages.push_back(page.number);
-          found += U'\n';
-          return text.append(found);
-        },
-        read);
+    // A failing image page comes after the pages before it.
+    try {
+      read_page_images(
+          pdf_path, images, scans, std::move(first),
+          [&](std::string&& utf8) {
+            if (!hand_on_until_image())
+              return false;
+            HeldPage& page = held[at++];
+            std::u32string found = detail::decode_mupdf_utf8(
+                reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+            if (scans.textless(found)) {
+              outcome.unread_scans.push_back(page.number);
+              return text.append(page.text);
+            }
+            outcome.scanned_pages.push_back(page.number);
+            found += U'\n';
+            return text.append(found);
+          },
+          read);
+    } catch (...) {
+      hand_on_until_image();
+      throw;
+    }
   } else {
     for (const HeldPage& page : held)
       if (page.image)

@@ -214,9 +214,8 @@ void read_page_images(const std::filesystem::path& pdf_path, const std::vector<i
         t.join();
     }
   } running{{}, mutex, changed, stop};
-  running.threads.emplace_back([&, open = std::move(first_open), reader = std::move(first)] {
-    work(*open, *reader);
-  });
+  running.threads.emplace_back(
+      [&, open = std::move(first_open), reader = std::move(first)] { work(*open, *reader); });
   const std::size_t wanted = std::min<std::size_t>(std::max(scans.threads, 1u), pages.size());
   for (std::size_t t = 1; t < wanted; ++t) {
     running.threads.emplace_back([&] {

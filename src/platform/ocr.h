@@ -32,8 +32,8 @@ inline constexpr const char* kOcrRequiredLanguage = "tur";
 std::vector<std::filesystem::path> tessdata_folders(const std::filesystem::path& resource_dir);
 
 // The first folder of `folders` that holds `<language>.traineddata`.
-std::optional<std::filesystem::path> find_tessdata(const std::vector<std::filesystem::path>& folders,
-                                                   std::string_view language);
+std::optional<std::filesystem::path> find_tessdata(
+    const std::vector<std::filesystem::path>& folders, std::string_view language);
 
 // Limits the threads Tesseract starts of its own to one a page. Call before
 // the first OcrEngine::open and before other threads run: it sets an

@@ -50,11 +50,10 @@ static_assert(std::is_same_v<decltype(&::TessBaseAPICreate), TessBaseAPI* (*)()>
 static_assert(std::is_same_v<decltype(&::TessBaseAPIDelete), void (*)(TessBaseAPI*)>);
 static_assert(std::is_same_v<decltype(&::TessBaseAPIInit2),
                              int (*)(TessBaseAPI*, const char*, const char*, TessOcrEngineMode)>);
-static_assert(
-    std::is_same_v<decltype(&::TessBaseAPISetVariable), BOOL (*)(TessBaseAPI*, const char*,
-                                                                 const char*)>);
-static_assert(
-    std::is_same_v<decltype(&::TessBaseAPISetPageSegMode), void (*)(TessBaseAPI*, TessPageSegMode)>);
+static_assert(std::is_same_v<decltype(&::TessBaseAPISetVariable),
+                             BOOL (*)(TessBaseAPI*, const char*, const char*)>);
+static_assert(std::is_same_v<decltype(&::TessBaseAPISetPageSegMode),
+                             void (*)(TessBaseAPI*, TessPageSegMode)>);
 static_assert(std::is_same_v<decltype(&::TessBaseAPISetImage),
                              void (*)(TessBaseAPI*, const unsigned char*, int, int, int, int)>);
 static_assert(

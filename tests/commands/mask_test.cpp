@@ -23,6 +23,7 @@
 #include "support/broken_pdf.h"
 #include "support/fake_ui.h"
 #include "support/link.h"
+#include "support/scan_pdf.h"
 #include "support/temp_dir.h"
 #include "workspace/metadata.h"
 
@@ -158,6 +159,30 @@ TEST(MaskCommand, AScanWithoutTextWarnsAndWritesNothing) {
   EXPECT_EQ(read_file(f.path() / "kira_metadata.json"), "eski anahtar");
   EXPECT_EQ(f.entries(),
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
+}
+
+// While a scan's pages are read, the window names the page being read, and
+// then shows its own message again; the box names the pages read.
+TEST(MaskCommand, TheWindowNamesTheScannedPageBeingRead) {
+  TempDir f{"cmd"};
+  write_file(f.path() / "kira.pdf",
+             test_support::scanned_pdf(read_file(kFixturePdf / "kisiler.pdf"), 150));
+  FakeUi ui;
+  run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
+  const std::string open = kMaskOpen;
+  const std::string own = "message|" + open.substr(open.find('|', 5) + 1);
+  std::vector<std::string> messages;
+  for (const std::string& event : ui.events)
+    if (event.starts_with("message|"))
+      messages.push_back(event);
+  ASSERT_GE(messages.size(), 2u);
+  for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+    EXPECT_THAT(messages[i], ::testing::AnyOf("message|Taranmış sayfa okunuyor: 1 / 2",
+                                              "message|Taranmış sayfa okunuyor: 2 / 2"));
+  EXPECT_EQ(messages.back(), own);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_THAT(ui.boxes[0].text, HasSubstr("\n\nMetin tanıma (OCR) ile okunan sayfalar: 1, 2\n"));
+  EXPECT_EQ(ui.events.back(), "close");
 }
 
 // A folder is no PDF, and a FIFO or a device would block the reader for

@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "support/hostile_pdf.h"
 #include "support/run_program.h"
+#include "support/scan_pdf.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 
@@ -43,6 +44,7 @@ using test_support::read_file;
 using test_support::utf8;
 using test_support::write_file;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const fs::path kSource = KORVELIN_SOURCE_DIR;
@@ -333,38 +335,130 @@ TEST_F(MaskE2e, HostilePdfsAreRefusedAndNothingIsWritten) {
   }
 }
 
-// A document from which no letter or digit comes (a scan, blank pages,
-// pages of rules) gets a warning in place of the success box, and nothing
-// is written: no masked PDF that holds only line feeds, no log.
+// A document from which no letter or digit comes (a scan whose images hold
+// no text, blank pages, pages of rules) gets a warning in place of the
+// success box, and nothing is written: no masked PDF that holds only line
+// feeds, no log.
 TEST_F(MaskE2e, ADocumentWithoutTextWarnsAndWritesNothing) {
+  const std::string no_scan =
+      "Sayfalarda ne metin ne de taranmış görüntü var (boş sayfalar ya da yalnızca çizimler). "
+      "Metni olan bir PDF seçin ya da belgeyi metni seçilebilen bir PDF olarak kaydedip tekrar "
+      "deneyin.";
   const struct {
     const char* name;
     std::string bytes;
-    const char* images;  // the line naming the pages that images cover
+    std::string why;
+    bool reads_images;  // needs OCR on the machine
   } cases[] = {
-      {"a page that an image covers", test_support::pdf_with_content(test_support::kFullPageImage),
-       "Taranmış görüntü sayfaları: 1\n"},
-      {"three pages with small images", read_file(kPdfFixtures / "taranmis_uc_sayfa.pdf"), ""},
-      {"blank pages", pdf::render_text_pdf(std::u32string(70, U'\n'), std::nullopt), ""},
-      {"rules only", pdf::render_text_pdf(U"------------\n* * *\n", std::nullopt), ""},
+      {"a page that an image without text covers",
+       test_support::pdf_with_content(test_support::kFullPageImage),
+       "Taranmış görüntü sayfaları: 1\nBu sayfalar taranmış görüntü; metin tanıma (OCR) "
+       "görüntülerde metin bulamadı.\n\nTaramanın okunaklı olduğunu denetleyin ya da belgeyi "
+       "metni seçilebilen bir PDF olarak kaydedip tekrar deneyin.",
+       true},
+      {"three pages with small images", read_file(kPdfFixtures / "taranmis_uc_sayfa.pdf"), no_scan,
+       false},
+      {"blank pages", pdf::render_text_pdf(std::u32string(70, U'\n'), std::nullopt), no_scan,
+       false},
+      {"rules only", pdf::render_text_pdf(U"------------\n* * *\n", std::nullopt), no_scan, false},
   };
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    if (c.reads_images)
+      continue;  // no Tesseract beside the Windows build's tests
+#endif
     const std::string folder = std::to_string(i++);
     const ProgramResult r = mask_alone(folder, c.bytes);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(
-        r.err,
-        ".. AI İçin Hazırlanıyor\n" +
-            box("warning", "Uyarı",
-                "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n" + std::string(c.images) +
-                    "Sayfalar ya taranmış görüntülerden oluşuyor (bu sürümde metin tanıma, "
-                    "OCR, yok) ya da hiç metin içermiyor. Belgeyi metni seçilebilen bir PDF "
-                    "olarak kaydedin (örneğin tarayıcının ya da bir OCR programının metin "
-                    "tanıma seçeneğiyle) ve tekrar deneyin."));
+    EXPECT_EQ(r.err, ".. AI İçin Hazırlanıyor\n" +
+                         box("warning", "Uyarı",
+                             "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\n" + c.why));
     EXPECT_EQ(names_in(work_ / folder), (std::vector<std::string>{"kira.pdf"}));
   }
+}
+
+// Without OCR language data a scan is not read: the warning says so and
+// what to do, and nothing is written.
+TEST_F(MaskE2e, AScanWithoutOcrDataWarnsAndWritesNothing) {
+  const fs::path empty = work_ / "bos_tessdata";
+  fs::create_directories(empty);
+  fs::create_directories(work_ / "belge");
+  write_file(work_ / "belge" / "kira.pdf",
+             test_support::scanned_pdf(read_file(kPdfFixtures / "kisiler.pdf"), 100));
+  const ProgramResult r = run({tiny_app().string(), "mask", "kira.pdf"}, work_ / "belge",
+                              {"TESSDATA_PREFIX=" + empty.string()});
+  EXPECT_EQ(r.err,
+            ".. AI İçin Hazırlanıyor\n" +
+                box("warning", "Uyarı",
+                    "PDF'te okunabilir metin yok; hiçbir dosya yazılmadı.\n\nTaranmış görüntü "
+                    "sayfaları: 1, 2\nBu sayfalar taranmış görüntü; metin tanıma (OCR) "
+                    "yapılamadı: Türkçe OCR dil verisi (tur.traineddata) bulunamadı; aranan "
+                    "klasörler: " +
+                        (tiny_app().parent_path() / "tessdata").string() + ", " + empty.string() +
+                        ".\n\nTesseract OCR'ı Türkçe dil verisiyle kurun (Debian'da "
+                        "tesseract-ocr-tur paketi) ya da belgeyi metni seçilebilen bir PDF "
+                        "olarak kaydedip tekrar deneyin."));
+  EXPECT_EQ(names_in(work_ / "belge"), (std::vector<std::string>{"kira.pdf"}));
+}
+
+// A scan is read, and masked into a text PDF whose codes stand for its
+// names, phone numbers, dates and e-mail address; unmask brings them back.
+TEST_F(MaskE2e, AScanIsMaskedIntoATextPdfWhoseCodesCoverItsEntities) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Tesseract beside the Windows build's tests";
+#else
+  write_file(work_ / "kira.pdf",
+             test_support::scanned_pdf(read_file(kPdfFixtures / "kisiler.pdf"), 300));
+  ASSERT_EQ(pdf::extract_pdf_text(work_ / "kira.pdf"), U"\n\n");
+  const ProgramResult mask = run({tiny_app().string(), "mask", "kira.pdf"}, work_);
+  EXPECT_EQ(mask.err, ".. AI İçin Hazırlanıyor\n" +
+                          box("info", "Başarılı",
+                              "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                              "Metadata JSON: kira_metadata.json\n\nMetin tanıma (OCR) ile okunan "
+                              "sayfalar: 1, 2\nTanıma hatalı olabilir; maskeli PDF'i paylaşmadan "
+                              "önce kontrol edin."));
+  const std::string masked = utf8(pdf::extract_pdf_text(work_ / "kira_masked.pdf"));
+  const std::string metadata = read_file(work_ / "kira_metadata.json");
+  for (const char* code : {"[KISI_001]", "[TELEFON_001]", "[TARIH_001]", "[EPOSTA_001]"})
+    EXPECT_THAT(masked, HasSubstr(code));
+  for (const char* value : {"Ayşe Yıldız", "ayse.yildiz@ornek.com.tr", "0532 123 45 67",
+                            "+90 544 765 43 21", "12.03.2024", "5 Mayıs 2024"}) {
+    EXPECT_THAT(masked, Not(HasSubstr(value)));
+    EXPECT_THAT(metadata, HasSubstr(value));
+  }
+  const ProgramResult unmask = run({tiny_app().string(), "unmask", "kira.pdf"}, work_);
+  EXPECT_THAT(unmask.err, HasSubstr("== info: Başarılı\n"));
+  const std::string restored = utf8(pdf::extract_pdf_text(work_ / "kira_unmasked.pdf"));
+  EXPECT_THAT(restored, HasSubstr("Kiracı Ayşe Yıldız ile"));
+#endif
+}
+
+// A PDF of text pages and a scanned page without text masks its text pages
+// exactly as it masks them alone, and names the page it could not read.
+TEST_F(MaskE2e, AMixedPdfKeepsItsTextPagesAndNamesThePageItCouldNotRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Tesseract beside the Windows build's tests";
+#else
+  write_file(work_ / "kira.pdf", test_support::scanned_pdf(
+                                     read_file(kPdfFixtures / "kisiler.pdf"), 0, {},
+                                     test_support::pdf_with_content(test_support::kFullPageImage)));
+  const ProgramResult mask =
+      run({tiny_app().string(), "mask", "kira.pdf"}, work_, {"KORVELIN_EXTRA_IDENTIFIERS=0"});
+  EXPECT_EQ(mask.err,
+            ".. AI İçin Hazırlanıyor\n" +
+                box("warning", "Uyarı",
+                    "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\nMetadata "
+                    "JSON: kira_metadata.json\n\nOkunamayan taranmış sayfalar: 3\nBu sayfalar "
+                    "taranmış görüntü; metin tanıma (OCR) görüntülerde metin bulamadı. Maskeli "
+                    "PDF'e alınmadı; bu sayfaları kendiniz kontrol edin."));
+  EXPECT_EQ(read_file(work_ / "kira_metadata.json"),
+            read_file(kPdfFixtures / "kisiler.metadata.json"));
+  // The scanned page gave only its line feed, which ends the text.
+  EXPECT_EQ(utf8(pdf::extract_pdf_text(work_ / "kira_masked.pdf")),
+            read_file(kPdfFixtures / "kisiler.masked.txt"));
+#endif
 }
 
 // Pages whose text is no text are named in the box and left out of the

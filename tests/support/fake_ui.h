@@ -2,8 +2,8 @@
 // The one stand-in for platform/ui.h in the tests. It records what the user
 // would see, in order: every box as "info|TITLE|TEXT" (or warning, error)
 // and as a Box value, a progress window as "open|TITLE|MESSAGE" when it opens
-// and "close" when it closes, a new message as "message|MESSAGE", and the texts of every setup chooser, which
-// then runs the choice the test made. Boxes of one kind can be made to fail.
+// and "close" when it closes, a new message as "message|MESSAGE", and the texts of every setup
+// chooser, which then runs the choice the test made. Boxes of one kind can be made to fail.
 #include <gtest/gtest.h>
 
 #include <functional>
