@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "pdf/mupdf.h"
+#include "pdf/stopping_threads.h"
 #include "pdf/text_in.h"
 #include "platform/utf8_path.h"
 
@@ -199,21 +200,7 @@ void read_page_images(const std::filesystem::path& pdf_path, const std::vector<i
   // The first thread's document is opened here, so that its failure is
   // this call's; it always runs, so every page gets a thread.
   auto first_open = std::make_unique<OpenDocument>(path);
-  struct Threads {
-    std::vector<std::thread> threads;
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    bool& stop;
-    ~Threads() {
-      {
-        std::lock_guard lock(mutex);
-        stop = true;
-      }
-      changed.notify_all();
-      for (std::thread& t : threads)
-        t.join();
-    }
-  } running{{}, mutex, changed, stop};
+  detail::StoppingThreads running{{}, mutex, changed, stop};
   running.threads.emplace_back(
       [&, open = std::move(first_open), reader = std::move(first)] { work(*open, *reader); });
   const std::size_t wanted = std::min<std::size_t>(std::max(scans.threads, 1u), pages.size());

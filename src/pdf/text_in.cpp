@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "pdf/mupdf.h"
+#include "pdf/stopping_threads.h"
 #include "platform/utf8_path.h"
 
 namespace korvelin::pdf {
@@ -246,21 +247,7 @@ void extract_in_parallel(std::vector<std::unique_ptr<PageWorker>>& workers, int 
   };
 
   // Stops and joins the workers on every way out, a failure included.
-  struct Threads {
-    std::vector<std::thread> threads;
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    bool& stop;
-    ~Threads() {
-      {
-        std::lock_guard lock(mutex);
-        stop = true;
-      }
-      changed.notify_all();
-      for (std::thread& t : threads)
-        t.join();
-    }
-  } running{{}, mutex, changed, stop};
+  detail::StoppingThreads running{{}, mutex, changed, stop};
   for (auto& worker : workers)
     running.threads.emplace_back(work, std::ref(*worker));
 
