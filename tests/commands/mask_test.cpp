@@ -164,6 +164,9 @@ TEST(MaskCommand, AScanWithoutTextWarnsAndWritesNothing) {
 // While a scan's pages are read, the window names the page being read, and
 // then shows its own message again; the box names the pages read.
 TEST(MaskCommand, TheWindowNamesTheScannedPageBeingRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Tesseract beside the Windows build's tests";
+#endif
   TempDir f{"cmd"};
   write_file(f.path() / "kira.pdf",
              test_support::scanned_pdf(read_file(kFixturePdf / "kisiler.pdf"), 150));

@@ -44,6 +44,10 @@ TEST(GtkUi, ProgressWindowIsPlacedSizedAndDrawnBeforeReturning) {
     EXPECT_EQ(y, static_cast<int>(screen.height / 2.0 - 60));
     EXPECT_NE(gtk_window_get_icon(window), nullptr);
     progress->keep_alive();
+    // A long job says how far it has come in the same window.
+    progress->set_message("Taranmış sayfa okunuyor: 3 / 12");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(window)))),
+                 "Taranmış sayfa okunuyor: 3 / 12");
   }
   EXPECT_EQ(find_toplevel("Rapor Hazırlanıyor"), nullptr) << "closed when the owner drops it";
 }

@@ -39,6 +39,7 @@ TEST(ConsoleUi, WritesBoxesAndProgressToStandardErrorOnly) {
   {
     auto progress = ui->show_progress_window("Rapor Hazırlanıyor", "lütfen bekleyin...");
     progress->keep_alive();
+    progress->set_message("Taranmış sayfa okunuyor: 1 / 2");  // the console shows the title alone
     ui->error("Hata", "Rapor oluşturulurken hata oluştu:\nbozuk");
   }
   const std::string err = testing::internal::GetCapturedStderr();
