@@ -45,6 +45,10 @@ class ExtractedText {
     std::lock_guard lock(mutex_);
     abandoned_ = true;
   }
+  bool abandoned() {
+    std::lock_guard lock(mutex_);
+    return abandoned_;
+  }
 
   struct Update {
     std::u32string more;  // the text after the part taken before
@@ -117,6 +121,9 @@ void read_held_pages(const std::filesystem::path& pdf_path, const ScanReading& s
     if (page.image)
       images.push_back(page.number - 1);
   total.store(static_cast<int>(images.size()));
+  // Nobody waits for the text any more: no page is drawn or read.
+  if (text.abandoned())
+    return;
   std::unique_ptr<PageImageReader> first;
   try {
     first = scans.open_reader();
@@ -192,7 +199,7 @@ PageStream::PageStream(const std::filesystem::path& pdf_path, unsigned threads,
             }
             if (image || !held.empty()) {
               held.push_back({number, std::move(page), image});
-              return true;
+              return !text.abandoned();
             }
             return text.append(page);
           },

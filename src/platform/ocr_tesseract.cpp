@@ -118,7 +118,7 @@ Library load_library(const fs::path& resource_dir) {
 }
 
 template <typename Fn>
-Fn function(const Library& library, const char* name) {
+Fn symbol_of(const Library& library, const char* name) {
   auto* address = reinterpret_cast<Fn>(library.symbol(name));
   if (address == nullptr)
     unavailable(std::string("Tesseract OCR kitaplığında ") + name + " yok");
@@ -131,17 +131,17 @@ const Api& load_api(const fs::path& resource_dir) {
     return *g_api;
   Library library = load_library(resource_dir);
   auto api = std::make_unique<Api>();
-  api->create = function<CreateFn>(library, "TessBaseAPICreate");
-  api->destroy = function<DeleteFn>(library, "TessBaseAPIDelete");
-  api->init = function<Init2Fn>(library, "TessBaseAPIInit2");
-  api->set_variable = function<SetVariableFn>(library, "TessBaseAPISetVariable");
-  api->set_page_seg_mode = function<SetPageSegModeFn>(library, "TessBaseAPISetPageSegMode");
-  api->set_image = function<SetImageFn>(library, "TessBaseAPISetImage");
+  api->create = symbol_of<CreateFn>(library, "TessBaseAPICreate");
+  api->destroy = symbol_of<DeleteFn>(library, "TessBaseAPIDelete");
+  api->init = symbol_of<Init2Fn>(library, "TessBaseAPIInit2");
+  api->set_variable = symbol_of<SetVariableFn>(library, "TessBaseAPISetVariable");
+  api->set_page_seg_mode = symbol_of<SetPageSegModeFn>(library, "TessBaseAPISetPageSegMode");
+  api->set_image = symbol_of<SetImageFn>(library, "TessBaseAPISetImage");
   api->set_source_resolution =
-      function<SetSourceResolutionFn>(library, "TessBaseAPISetSourceResolution");
-  api->get_utf8_text = function<GetUtf8TextFn>(library, "TessBaseAPIGetUTF8Text");
-  api->delete_text = function<DeleteTextFn>(library, "TessDeleteText");
-  api->clear = function<ClearFn>(library, "TessBaseAPIClear");
+      symbol_of<SetSourceResolutionFn>(library, "TessBaseAPISetSourceResolution");
+  api->get_utf8_text = symbol_of<GetUtf8TextFn>(library, "TessBaseAPIGetUTF8Text");
+  api->delete_text = symbol_of<DeleteTextFn>(library, "TessDeleteText");
+  api->clear = symbol_of<ClearFn>(library, "TessBaseAPIClear");
   if (auto* severity = reinterpret_cast<SetMsgSeverityFn>(library.symbol("setMsgSeverity")))
     severity(kLeptonicaSeverityNone);
   // Tesseract's messages (tprintf) go to standard error, which carries the
