@@ -27,7 +27,8 @@ using namespace korvelin;
 
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Enough pages for every usable core to read one at a time, twice over.
+// Enough generated pages (about 50 lines each; they fill a few A4 pages
+// less) for every usable core to read a page at a time, twice over.
 long scan_pages() {
   return 2 * static_cast<long>(platform::usable_cores());
 }
@@ -63,7 +64,7 @@ void BM_ScannedPages(benchmark::State& state) {
     benchmark::DoNotOptimize(drained.text.size());
   }
   state.counters["threads"] = threads;
-  state.counters["pages"] = static_cast<double>(scan_pages());
+  state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
   if (pages > 0)
     state.counters["s_per_page"] = seconds / static_cast<double>(pages);
 }
