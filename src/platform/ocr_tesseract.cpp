@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -14,6 +15,10 @@
 #include "core/error.h"
 #include "platform/process.h"
 #include "platform/utf8_path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #if __has_include(<tesseract/capi.h>)
 #include <tesseract/capi.h>
@@ -156,6 +161,49 @@ const Api& load_api(const fs::path& resource_dir) {
   return *g_api;
 }
 
+#ifdef _WIN32
+// The folder in the ANSI code page, or nothing where a letter has no place
+// there.
+std::optional<std::string> ansi(const std::wstring& wide) {
+  if (wide.empty())
+    return std::nullopt;
+  BOOL lost = FALSE;
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), size, nullptr, 0,
+                                    nullptr, &lost);
+  if (n <= 0 || lost)
+    return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), size, out.data(), n, nullptr,
+                      &lost);
+  return out;
+}
+
+// Tesseract opens its files with the C runtime's narrow functions, which
+// read a name in the ANSI code page (1254, with every Turkish letter, on
+// Turkish Windows): the folder is handed over in it, or by its short (8.3)
+// name where one of its letters has no place there.
+std::string tesseract_path(const fs::path& folder) {
+  if (const std::optional<std::string> name = ansi(folder.wstring()))
+    return *name;
+  const DWORD n = GetShortPathNameW(folder.c_str(), nullptr, 0);
+  if (n > 0) {
+    std::wstring short_name(n, L'\0');
+    const DWORD m = GetShortPathNameW(folder.c_str(), short_name.data(), n);
+    if (m > 0 && m < n) {
+      short_name.resize(m);
+      if (const std::optional<std::string> name = ansi(short_name))
+        return *name;
+    }
+  }
+  return utf8_of(folder);  // Tesseract then refuses it, and the reader says so
+}
+#else
+std::string tesseract_path(const fs::path& folder) {
+  return utf8_of(folder);
+}
+#endif
+
 }  // namespace
 
 fs::path tesseract_library_name() {
@@ -237,9 +285,10 @@ std::unique_ptr<OcrEngine::Reader> OcrEngine::reader() const {
     unavailable("Tesseract başlatılamadı");
   // Owned from here: deleted on every way out.
   std::unique_ptr<Reader::Handle> handle(new Reader::Handle(&api, tess));
-  const std::string folder = utf8_of(data_folder_);
+  const std::string folder = tesseract_path(data_folder_);
   if (api.init(tess, folder.c_str(), languages_.c_str(), kOemLstmOnly) != 0)
-    unavailable("Tesseract OCR dil verisini yükleyemedi (" + languages_ + ", " + folder + ")");
+    unavailable("Tesseract OCR dil verisini yükleyemedi (" + languages_ + ", " +
+                utf8_of(data_folder_) + ")");
   api.set_page_seg_mode(tess, kPsmAuto);
   return std::unique_ptr<Reader>(new Reader(std::move(handle)));
 }
