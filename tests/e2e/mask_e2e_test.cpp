@@ -403,6 +403,36 @@ TEST_F(MaskE2e, AScanWithoutOcrDataWarnsAndWritesNothing) {
   EXPECT_EQ(names_in(work_ / "belge"), (std::vector<std::string>{"kira.pdf"}));
 }
 
+// A Tesseract that does not load keeps scans from being read, and nothing
+// else: it is loaded only for the first scanned page.
+TEST_F(MaskE2e, ATesseractThatDoesNotLoadOnlyKeepsScansFromBeingRead) {
+  const fs::path program = app("broken_ocr", kModels / "tiny");
+#ifdef _WIN32
+  const char* const library = "libtesseract-5.dll";
+#else
+  const char* const library = "libtesseract.so.5";
+#endif
+  write_file(program.parent_path() / library, "not a library");
+  fs::create_directories(program.parent_path() / "tessdata");
+  write_file(program.parent_path() / "tessdata" / "tur.traineddata", "x");
+  fs::create_directories(work_ / "metin");
+  fs::copy_file(kPdfFixtures / "kisiler.pdf", work_ / "metin" / "kira.pdf");
+  const ProgramResult text = run({program.string(), "mask", "kira.pdf"}, work_ / "metin");
+  EXPECT_EQ(text.err, ".. AI İçin Hazırlanıyor\n" +
+                          box("info", "Başarılı",
+                              "Maskeleme işlemi tamamlandı!\n\nMaskeli PDF: kira_masked.pdf\n"
+                              "Metadata JSON: kira_metadata.json"));
+  fs::create_directories(work_ / "tarama");
+  write_file(work_ / "tarama" / "kira.pdf",
+             test_support::scanned_pdf(read_file(kPdfFixtures / "kisiler.pdf"), 100));
+  const ProgramResult scan = run({program.string(), "mask", "kira.pdf"}, work_ / "tarama");
+  EXPECT_THAT(scan.err, StartsWith(".. AI İçin Hazırlanıyor\n== warning: Uyarı\nPDF'te okunabilir "
+                                   "metin yok; hiçbir dosya yazılmadı.\n\nTaranmış görüntü "
+                                   "sayfaları: 1, 2\nBu sayfalar taranmış görüntü; metin tanıma "
+                                   "(OCR) yapılamadı: Tesseract OCR kitaplığı yüklenemedi ("));
+  EXPECT_EQ(names_in(work_ / "tarama"), (std::vector<std::string>{"kira.pdf"}));
+}
+
 // A scan is read, and masked into a text PDF whose codes stand for its
 // names, phone numbers, dates and e-mail address; unmask brings them back.
 TEST_F(MaskE2e, AScanIsMaskedIntoATextPdfWhoseCodesCoverItsEntities) {
