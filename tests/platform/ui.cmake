@@ -12,6 +12,6 @@ if(TARGET PkgConfig::GTK3 AND NOT WIN32)
   # Other runs may start virtual displays at the same time: the search for a
   # free display number begins at a random one.
   add_test(NAME korvelin_gtk_smoke
-    COMMAND bash -c "command -v xvfb-run >/dev/null || exit 77; exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 800x600x24 -nolisten tcp' \"$0\"" $<TARGET_FILE:korvelin_gtk_smoke_test>)
+    COMMAND bash -c "command -v xvfb-run >/dev/null || exit 77; exec xvfb-run -a -n $((100 + RANDOM % 800)) -s '-screen 0 800x600x24 -nolisten tcp -noreset' \"$0\"" $<TARGET_FILE:korvelin_gtk_smoke_test>)
   set_tests_properties(korvelin_gtk_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
