@@ -138,9 +138,24 @@ void append(std::vector<PatternMatch>& out, std::u32string_view category,
 }  // namespace
 
 PatternSpans find_pattern_spans(std::u32string_view text) {
-  const Patterns& p = Patterns::get();
-  return {email_matches(p, text), phone_matches(p, text), address_matches(p, text),
-          p.date.find_all(text)};
+  return {find_email_spans(text), find_phone_spans(text), find_address_spans(text),
+          find_date_spans(text)};
+}
+
+std::vector<Match> find_email_spans(std::u32string_view text) {
+  return email_matches(Patterns::get(), text);
+}
+
+std::vector<Match> find_phone_spans(std::u32string_view text) {
+  return phone_matches(Patterns::get(), text);
+}
+
+std::vector<Match> find_address_spans(std::u32string_view text) {
+  return address_matches(Patterns::get(), text);
+}
+
+std::vector<Match> find_date_spans(std::u32string_view text) {
+  return Patterns::get().date.find_all(text);
 }
 
 std::vector<PatternMatch> pattern_records(std::u32string_view text, const PatternSpans& spans) {

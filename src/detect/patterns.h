@@ -31,6 +31,13 @@ inline constexpr std::size_t kAddressMaxLength = 150;
 
 PatternSpans find_pattern_spans(std::u32string_view text);
 
+// One detector's matches alone, as find_pattern_spans finds them; its benchmark times each
+// detector on its own against the same pattern elsewhere.
+std::vector<text::Match> find_email_spans(std::u32string_view text);
+std::vector<text::Match> find_phone_spans(std::u32string_view text);
+std::vector<text::Match> find_address_spans(std::u32string_view text);
+std::vector<text::Match> find_date_spans(std::u32string_view text);
+
 // The records of the spans, in the order e-mail, phone, address, date. Within one detector
 // each distinct matched string gives one record, in order of its first appearance.
 std::vector<PatternMatch> pattern_records(std::u32string_view text, const PatternSpans& spans);

@@ -75,10 +75,31 @@ def python_detectors(path):
     return time.perf_counter() - start, records
 
 
-def ours(binary, path, runs):
+def python_each(text, runs):
+    """Each detector alone over the text already read, as ours are timed alone: (best
+    seconds, records) per detector, in the order of DETECTORS."""
+    out = []
+    for k, (p, f, strip, min_len) in enumerate(DETECTORS):
+        pattern = re.compile(p, f)
+        best, records = float("inf"), 0
+        for _ in range(runs):
+            start = time.perf_counter()
+            matches = bounded_address(pattern, text) if k == 2 else pattern.finditer(text)
+            records = 0
+            for found in set(m.group() for m in matches):
+                word = found.strip() if strip else found
+                if len(word) >= min_len:
+                    records += 1
+            best = min(best, time.perf_counter() - start)
+        out.append((best, records))
+    return out
+
+
+def ours(binary, path, runs, each=False):
     out = subprocess.run([binary, path, str(runs)], check=True, capture_output=True, text=True)
     result = json.loads(out.stdout)
-    return result["seconds"], result["records"], result["stage_seconds"], result["stage_records"]
+    found = (result["seconds"], result["records"], result["stage_seconds"], result["stage_records"])
+    return found + ([(d["name"], d["seconds"], d["records"]) for d in result["detectors"]],) if each else found
 
 
 def write(tmp, name, text):
@@ -97,11 +118,17 @@ def main():
             path = os.path.join(tmp, f"text_{mb}mb.txt")
             with open(path, "w", encoding="utf-8") as f:
                 f.write(turkish_text(mb * 1_000_000, seed=mb))
-            our_s, our_n, stage_s, stage_n = ours(binary, path, 5)
+            our_s, our_n, stage_s, stage_n, our_each = ours(binary, path, 5, each=True)
             py_s, py_n = min(python_detectors(path) for _ in range(2 if mb == 10 else 3))
             assert our_n == py_n, (our_n, py_n)
             print(f"{mb:>2} MB Turkish text: ours {our_s * 1000:8.1f} ms  python3 re "
                   f"{py_s * 1000:8.1f} ms  ratio {py_s / our_s:5.1f}x  ({our_n} records)")
+            with open(path, encoding="utf-8") as f:
+                py_each = python_each(f.read(), 2 if mb == 10 else 3)
+            for (name, d_s, d_n), (p_s, p_n) in zip(our_each, py_each):
+                assert d_n == p_n, (name, d_n, p_n)
+                print(f"   {name:<8} alone: ours {d_s * 1000:8.2f} ms  python3 re {p_s * 1000:8.1f} ms  "
+                      f"ratio {p_s / d_s:6.1f}x  ({d_n} records)")
             print(f"   identifier stage {stage_s * 1000:7.2f} ms = {stage_s / our_s * 100:4.1f}% of "
                   f"the four detectors (goal: at most 10%; {stage_n} records)")
 
