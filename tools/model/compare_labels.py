@@ -2,8 +2,10 @@
 """Runs two exported models through ONNX Runtime (work/ort_labels) over every chunk of the
 three evaluation sets, read as evaluate.py reads them, and counts the positions whose label
 differs; with --same it fails when any does. For a re-export of the same weights (another
-window layout, another opset, graph rewrites) the labels must be the same everywhere.
-  compare_labels.py a.onnx b.onnx [--same]"""
+window layout, another opset, graph rewrites) the labels must be the same everywhere; so
+must they for one model run at two graph optimisation levels (--level-a, --level-b:
+disable, basic, extended, layout or all; the runtime's default is all).
+  compare_labels.py a.onnx b.onnx [--same] [--level-a L] [--level-b L]"""
 import argparse
 import json
 import os
@@ -27,8 +29,11 @@ def main():
     ap.add_argument("a")
     ap.add_argument("b")
     ap.add_argument("--same", action="store_true", help="fail unless every label is the same")
+    ap.add_argument("--level-a", help="graph optimisation level of a's session")
+    ap.add_argument("--level-b", help="graph optimisation level of b's session")
     args = ap.parse_args()
-    run_a, run_b = evaluate.onnx_labels(os.path.abspath(args.a)), evaluate.onnx_labels(os.path.abspath(args.b))
+    run_a = evaluate.onnx_labels(os.path.abspath(args.a), args.level_a)
+    run_b = evaluate.onnx_labels(os.path.abspath(args.b), args.level_b)
     differ = 0
     for tag, docs in eval_sets():
         chunks = [ch for _, text, _ in docs for _, ch in metrics.chunks(text)]

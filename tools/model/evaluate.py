@@ -98,14 +98,18 @@ def torch_labels(model):
     return run
 
 
-def onnx_labels(path):
-    """The shipped graph run by ONNX Runtime (work/ort_labels, built by tools/model/build)."""
+def onnx_labels(path, level=None):
+    """The shipped graph run by ONNX Runtime (work/ort_labels, built by tools/model/build), at
+    the runtime's default graph optimisation level or the one named (see ort_level.h)."""
+    env = dict(os.environ, KORVELIN_ORT_LEVEL=level) if level else None
+
     def run(id_lists):
         src = os.path.join(WORK, "ort_ids.txt")
         with open(src, "w") as f:
             for ids in id_lists:
                 f.write(" ".join(map(str, ids)) + "\n")
-        res = subprocess.run([os.path.join(WORK, "ort_labels"), path, src], capture_output=True, text=True, check=True)
+        res = subprocess.run([os.path.join(WORK, "ort_labels"), path, src], capture_output=True, text=True, check=True,
+                             env=env)
         return [[int(x) for x in line.split()] for line in res.stdout.split("\n")[:len(id_lists)]]
     return run
 

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <vector>
 
+#include "ort_level.h"
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: ort_check <model.onnx> <ids.txt> [runs]\n";
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
   Ort::SessionOptions opts;
   opts.SetIntraOpNumThreads(1);
   opts.SetInterOpNumThreads(1);
+  apply_ort_level(opts);
   Ort::Session session(env, argv[1], opts);
   auto mem = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
   const int64_t shape[2] = {1, n};

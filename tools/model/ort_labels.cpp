@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ort_level.h"
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: ort_labels <model.onnx> <ids.txt>\n";
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   Ort::SessionOptions opts;
   opts.SetIntraOpNumThreads(1);
   opts.SetInterOpNumThreads(1);
+  apply_ort_level(opts);
   Ort::Session session(env, argv[1], opts);
   auto mem = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
   const char* in_names[] = {"input_ids", "attention_mask", "token_type_ids"};
