@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+from PIL import Image, ImageFilter
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import score  # noqa: E402
 import textpdf  # noqa: E402
@@ -72,16 +74,23 @@ class Product:
 
 
 def tesseract_text(pdf, lang="tur", psm=3, dpi=300, cores=None, options=()):
-    """The tesseract command line over the PDF's pages rendered grey at dpi, one line feed per page."""
+    """The tesseract command line over the PDF's pages rendered grey at dpi, one line feed per page.
+    options are tesseract -c settings, except median=N: an N×N median filter on the page first."""
     pages = []
     tmp = tempfile.mkdtemp(prefix="ocrq-")
     try:
         r = run(["mutool", "draw", "-r", str(dpi), "-c", "gray", "-o", os.path.join(tmp, "p%d.png"), pdf])
         if r.returncode != 0:
             raise RuntimeError(f"mutool draw {pdf}: {r.stderr.strip()}")
+        median = [int(o.split("=")[1]) for o in options if o.startswith("median=")]
+        passed = [o for o in options if not o.startswith("median=")]
         for n in range(1, len(os.listdir(tmp)) + 1):
-            r = run(_pin(cores) + ["tesseract", os.path.join(tmp, f"p{n}.png"), "-", "-l", lang, "--psm", str(psm)]
-                    + [a for o in options for a in ("-c", o)],
+            page = os.path.join(tmp, f"p{n}.png")
+            if median:
+                # A median filter before recognition: takes out specks and sensor noise.
+                Image.open(page).filter(ImageFilter.MedianFilter(median[0])).save(page, dpi=(dpi, dpi))
+            r = run(_pin(cores) + ["tesseract", page, "-", "-l", lang, "--psm", str(psm)]
+                    + [a for o in passed for a in ("-c", o)],
                     env=dict(os.environ, OMP_THREAD_LIMIT="1"))
             if r.returncode != 0:
                 raise RuntimeError(f"tesseract {pdf}: {r.stderr.strip()}")
@@ -133,8 +142,9 @@ def pct(x, digits=1):
     return "–" if x is None else f"{100 * x:.{digits}f} %"
 
 
-def entity_shares(docs, texts):
-    """Per kind: (entities, share not readable in the texts); texts maps doc id -> text or None."""
+def entity_shares(docs, texts, test=score.readable):
+    """Per kind: (entities, share of them for which test fails in the texts); texts maps doc id ->
+    text, or None where there is none (every entity counted as failing)."""
     out = {}
     for kind in KINDS:
         n = gone = 0
@@ -144,7 +154,7 @@ def entity_shares(docs, texts):
                 if k != kind:
                     continue
                 n += 1
-                if t is not None and not score.readable(v, t, k):
+                if t is not None and not test(v, t, k):
                     gone += 1
         out[kind] = (n, gone / n if n else None)
     return out
@@ -279,17 +289,20 @@ def main():
     L.append("An entity counts as masked when its string can no longer be read in the masked PDF's text "
              "(`mutool draw -F txt`): neither it nor a copy with one edit in eight characters is there "
              "(numbers compared without blanks, dates exactly). `text layer` masks the source text PDF: what "
-             "the detectors find when no OCR is involved. `in OCR text` is the share still readable in the "
-             "OCR output of the clean 300 dpi and the noisy scans, before masking.\n")
+             "the detectors find when no OCR is involved. `intact in OCR text` is the share that the OCR output "
+             "of the clean 300 dpi and of the noisy scans holds exactly as written (letter case and, for numbers, "
+             "blanks aside): what the model and the patterns get to see.\n")
     cols = ["text layer"] + [f"{v} {p}" for v, p in VARIANTS]
-    L.append(f"| kind | entities | in OCR text: clean 300 / noisy | masked: {' | '.join(cols)} |")
+    L.append(f"| kind | entities | intact in OCR text: clean 300 / noisy | masked: {' | '.join(cols)} |")
     L.append("|---|---|---|" + "---|" * len(cols))
     doc_list = list(docs.values())
     shares = {"text layer": entity_shares(doc_list, text_masked)}
     ocr_seen = {}
     for v, p in VARIANTS:
         shares[f"{v} {p}"] = entity_shares(doc_list, {doc: r[1] for (vv, pp, doc), r in results.items() if (vv, pp) == (v, p)})
-        ocr_seen[(v, p)] = entity_shares(doc_list, {doc: r[0] for (vv, pp, doc), r in results.items() if (vv, pp) == (v, p)})
+        ocr_seen[(v, p)] = entity_shares(
+            doc_list, {doc: r[0] for (vv, pp, doc), r in results.items() if (vv, pp) == (v, p)}, score.intact
+        )
     totals = {c: [0, 0] for c in cols}
     for kind in KINDS:
         n = shares["text layer"][kind][0]

@@ -4,7 +4,8 @@ and render resolution, with the command line (not the product), to find what the
 OCR should use.
 
 Usage: sweep.py SET_DIR OUT_MD [LANG:PSM:DPI[:NAME=VALUE,...] ...] [--only VARIANT]
-(the NAME=VALUE pairs are tesseract -c options, e.g. thresholding_method=2)
+(the NAME=VALUE pairs are tesseract -c options, e.g. thresholding_method=2, or median=N for an
+N×N median filter on the rendered page; Latin is the script model of tesseract-ocr-script-latn)
 """
 
 import concurrent.futures
@@ -17,7 +18,8 @@ import quality  # noqa: E402
 import score  # noqa: E402
 
 DEFAULT = ["tur:3:300", "tur+eng:3:300", "eng+tur:3:300", "tur+eng:6:300", "tur+eng:3:400",
-           "tur+eng:3:300:thresholding_method=2"]
+           "tur+eng:3:300:thresholding_method=2", "tur:3:300:median=3", "tur+eng:3:300:median=3",
+           "Latin:3:300", "Latin:3:300:median=3", "tur+Latin:3:300:median=3"]
 
 
 def main():
