@@ -290,8 +290,8 @@ def main():
              "(`mutool draw -F txt`): neither it nor a copy with one edit in eight characters is there "
              "(numbers compared without blanks, dates exactly). `text layer` masks the source text PDF: what "
              "the detectors find when no OCR is involved. `intact in OCR text` is the share that the OCR output "
-             "of the clean 300 dpi and of the noisy scans holds exactly as written (letter case and, for numbers, "
-             "blanks aside): what the model and the patterns get to see.\n")
+             "of the clean 300 dpi and of the noisy scans holds exactly as written (letter case "
+             "aside): what the model and the patterns get to see.\n")
     cols = ["text layer"] + [f"{v} {p}" for v, p in VARIANTS]
     L.append(f"| kind | entities | intact in OCR text: clean 300 / noisy | masked: {' | '.join(cols)} |")
     L.append("|---|---|---|" + "---|" * len(cols))
@@ -351,7 +351,7 @@ def main():
         L.append("The same scans read by the `tesseract` command line over MuPDF's grey rendering, one setting "
                  "changed at a time: language data, page segmentation mode (3 automatic, 6 one block), render "
                  "resolution, and tesseract `-c` options. `intact`: the string as written is in the OCR text "
-                 "(letter case and, for numbers, blanks aside), which is what the patterns need.\n")
+                 "(letter case aside), which is what the patterns need.\n")
         L.append(open(args.settings, encoding="utf-8").read())
     with open(args.results, "w", encoding="utf-8") as fh:
         fh.write("\n".join(L))

@@ -105,9 +105,8 @@ def _comparable(entity, text, kind):
 
 
 def intact(entity, text, kind):
-    """The text holds the entity as written (letter case and blanks aside): what a pattern needs."""
-    e, t = _comparable(entity, text, kind)
-    return e in t
+    """The text holds the entity as written, letter case aside: what a pattern needs."""
+    return fold(entity) in fold(text)
 
 
 def readable(entity, text, kind):
