@@ -18,6 +18,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import resource
 import tempfile
 import time
 
@@ -34,8 +35,10 @@ KIND_NAMES = {
 }
 VARIANTS = [("clean", 300), ("clean", 200), ("noisy", 300), ("noisy", 200)]
 GOALS = {"clean": 0.02, "noisy": 0.05}
-ALL_CORES = "0-6"
-ONE_CORE = "6"
+# The speed table's two pinnings, run in turn (one, many, one, many...) so that a machine whose
+# speed drifts moves both alike; --one-core / --many-cores change them.
+ONE_CORE = "0"
+MANY_CORES = "0-3"
 
 
 def find_tool(build, name):
@@ -170,13 +173,37 @@ def leaks(docs, texts, limit=40):
     return rows[:limit], len(rows)
 
 
-def timed(cmd_fn, runs):
-    walls = []
+def _children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+
+def timed_pair(one_fn, many_fn, runs):
+    """Runs one_fn and many_fn in turn, runs times each, after one unmeasured run of each. Returns
+    (one, many, ratios): one and many are lists of (wall, cpu) seconds, ratios one/many wall per
+    pair. CPU is the children's user + system time, so the functions must run one process at a
+    time from this thread."""
+    one_fn()
+    many_fn()
+    one, many = [], []
     for _ in range(runs):
-        t0 = time.perf_counter()
-        cmd_fn()
-        walls.append(time.perf_counter() - t0)
-    return statistics.median(walls), min(walls), max(walls)
+        for fn, into in ((one_fn, one), (many_fn, many)):
+            c0, t0 = _children_cpu(), time.perf_counter()
+            fn()
+            into.append((time.perf_counter() - t0, _children_cpu() - c0))
+    return one, many, [a[0] / b[0] for a, b in zip(one, many)]
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def _cpu_list(spec):
+    cpus = []
+    for part in spec.split(","):
+        lo, _, hi = part.partition("-")
+        cpus.extend(range(int(lo), int(hi or lo) + 1))
+    return cpus
 
 
 def main():
@@ -188,6 +215,8 @@ def main():
     ap.add_argument("--speed-runs", type=int, default=3)
     ap.add_argument("--stand-in", action="store_true")
     ap.add_argument("--settings", help="the table written by sweep.py, to add")
+    ap.add_argument("--one-core", default=ONE_CORE, help=f"taskset list of the 1-core runs (default {ONE_CORE})")
+    ap.add_argument("--many-cores", default=MANY_CORES, help=f"taskset list of the many-core runs (default {MANY_CORES})")
     args = ap.parse_args()
     engine = (StandIn if args.stand_in else Product)(os.path.abspath(args.build))
     manifest = json.load(open(os.path.join(args.set, "manifest.json"), encoding="utf-8"))
@@ -242,13 +271,18 @@ def main():
     long_masked, long_msg = engine.mask(long["pdf"], os.path.join(work, "mask", "long"))
     speed = {}
     if args.speed_runs > 0:
-        pages = long["pages"]
-        for label, cores in (("1 core", ONE_CORE), ("7 cores", ALL_CORES)):
-            speed[("ocr", label)] = timed(lambda: engine.ocr(long["pdf"], cores), args.speed_runs)
-            speed[("mask", label)] = timed(lambda: engine.mask(long["pdf"], os.path.join(work, "speed"), cores), args.speed_runs)
-            speed[("text", label)] = timed(
-                lambda: mask_copy(engine.korvelin, long["text_pdf"], os.path.join(work, "speed-text"), cores), args.speed_runs
-            )
+        one, many = args.one_core, args.many_cores
+        speed["ocr"] = timed_pair(lambda: engine.ocr(long["pdf"], one), lambda: engine.ocr(long["pdf"], many), args.speed_runs)
+        speed["mask"] = timed_pair(
+            lambda: engine.mask(long["pdf"], os.path.join(work, "speed"), one),
+            lambda: engine.mask(long["pdf"], os.path.join(work, "speed"), many),
+            args.speed_runs,
+        )
+        speed["text"] = timed_pair(
+            lambda: mask_copy(engine.korvelin, long["text_pdf"], os.path.join(work, "speed-text"), one),
+            lambda: mask_copy(engine.korvelin, long["text_pdf"], os.path.join(work, "speed-text"), many),
+            args.speed_runs,
+        )
 
     # The tables.
     L = []
@@ -333,18 +367,28 @@ def main():
     L.append("")
     if speed:
         pages = long["pages"]
+        n_many = len(os.sched_getaffinity(0) & set(_cpu_list(args.many_cores)))
         L.append("## Speed\n")
-        L.append(f"The {pages}-page scan; wall seconds, median of {args.speed_runs} runs (min–max). 1 core = "
-                 f"`taskset -c {ONE_CORE}`, 7 cores = `taskset -c {ALL_CORES}` on a shared machine. The text PDF "
-                 f"row masks the same documents' text PDF ({pages} pages, no OCR) as the reference.\n")
-        L.append("| what | 1 core | 7 cores | 1 core / 7 cores |")
-        L.append("|---|---|---|---|")
+        L.append(f"The {pages}-page scan, whole process timed from outside. 1 core = `taskset -c {args.one_core}`, "
+                 f"{n_many} cores = `taskset -c {args.many_cores}`, run in turn (1, {n_many}, 1, {n_many}, ...) after one "
+                 f"unmeasured run of each, on a shared machine. Medians of {args.speed_runs} runs (min–max); CPU is "
+                 f"user + system. The ratio is taken pair by pair, its median shown. The text PDF row masks the same "
+                 f"documents' text PDF ({pages} pages, no OCR) as the reference.\n")
+        L.append(f"| what | 1 core: wall | 1 core: CPU | {n_many} cores: wall | {n_many} cores: CPU | wall 1 core / {n_many} cores |")
+        L.append("|---|---|---|---|---|---|")
         for key, name in (("ocr", "OCR text (korvelin_ocr_text)"), ("mask", "mask, scan, end to end"), ("text", "mask, text PDF")):
-            one, many = speed[(key, "1 core")], speed[(key, "7 cores")]
-            L.append(f"| {name} | {one[0]:.1f} s ({one[1]:.1f}–{one[2]:.1f}); {one[0] / pages:.2f} s/page | "
-                     f"{many[0]:.1f} s ({many[1]:.1f}–{many[2]:.1f}); {many[0] / pages:.2f} s/page | {one[0] / many[0]:.2f} |")
-        for label in ("1 core", "7 cores"):
-            L.append(f"\nScan / text PDF mask time on {label}: {speed[('mask', label)][0] / speed[('text', label)][0]:.1f}×.")
+            one, many, ratios = speed[key]
+            cells = []
+            for runs in (one, many):
+                w, c = spread([r[0] for r in runs]), spread([r[1] for r in runs])
+                cells.append(f"{w[0]:.1f} s ({w[1]:.1f}–{w[2]:.1f}); {w[0] / pages:.2f} s/page")
+                cells.append(f"{c[0]:.1f} s")
+            r = spread(ratios)
+            L.append(f"| {name} | {' | '.join(cells)} | {r[0]:.2f} ({r[1]:.2f}–{r[2]:.2f}) |")
+        for label, i in (("1 core", 0), (f"{n_many} cores", 1)):
+            scan = statistics.median(r[0] for r in speed["mask"][i])
+            text = statistics.median(r[0] for r in speed["text"][i])
+            L.append(f"\nScan / text PDF mask time on {label}: {scan / text:.1f}×.")
         L.append("")
     if args.settings:
         L.append("## Tesseract settings compared (command line, not the product)\n")
