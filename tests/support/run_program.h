@@ -142,12 +142,27 @@ inline std::wstring quoted_argument(const std::wstring& arg) {
   return out;
 }
 
-// A file handle that the started program inherits as one of its streams.
+// A file handle that the started program inherits as one of its streams; an
+// output file is new (a name already there is an error, never a file whose
+// old bytes could be read back as this run's).
 inline HANDLE inheritable_file(const std::wstring& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     write ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Wine starts its desktop process (explorer.exe /desktop) when the first
+// process of a session needs a window station, and hands it that process's
+// standard handles and current folder. Were that process the program under
+// test, the desktop would hold the run's error file, and could write to it,
+// for as long as it lives, well after the program ended; the file could not
+// be removed and neither could the folder it was started in. So the test
+// process opens the desktop itself before each start: while it is attached,
+// the desktop stays up and the program never starts it. On Windows the
+// desktop is always there and this changes nothing.
+inline void hold_the_desktop() {
+  GetDesktopWindow();
 }
 #endif
 
@@ -159,9 +174,16 @@ inline ProgramRun run_argv(const std::vector<std::string>& argv_strings,
                            const std::filesystem::path& cwd = {}) {
   // Atomic: tests start programs from several threads at once.
   static std::atomic<int> counter{0};
-  const auto base = std::filesystem::temp_directory_path() /
-                    ("korvelin-e2e-" + std::to_string(test_support::process_id()) + "-" +
-                     std::to_string(counter++));
+  std::string name = "korvelin-e2e-" + std::to_string(test_support::process_id()) + "-" +
+                     std::to_string(counter++);
+#ifdef _WIN32
+  // Wine hands out the ids of ended processes again within one test run, and
+  // a file of an earlier run may still be there: the tick count tells this
+  // run's files from theirs.
+  name += "-" + std::to_string(GetTickCount64());
+  hold_the_desktop();
+#endif
+  const auto base = std::filesystem::temp_directory_path() / name;
   const std::string out_path = base.string() + ".out";
   const std::string err_path = base.string() + ".err";
 #ifdef _WIN32
@@ -175,6 +197,12 @@ inline ProgramRun run_argv(const std::vector<std::string>& argv_strings,
   HANDLE in = inheritable_file(L"NUL", false);
   HANDLE out = inheritable_file(wide(out_path), true);
   HANDLE err = inheritable_file(wide(err_path), true);
+  if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+    for (HANDLE h : {in, out, err})
+      if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    throw std::runtime_error("cannot open the streams for " + argv_strings[0] + " at " + out_path);
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
