@@ -211,11 +211,18 @@ inline ProgramRun run_argv(const std::vector<std::string>& argv_strings,
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::wstring folder = cwd.empty() ? std::wstring() : cwd.wstring();
-  const BOOL started =
-      CreateProcessW(wide(argv_strings[0]).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-  const DWORD start_error = GetLastError();
+  // Under load Wine now and then loses a new process in its own start-up,
+  // before any of the program's code has run; CreateProcessW then fails with
+  // ERROR_INTERNAL_ERROR. Nothing was done, so that one failure is tried
+  // again; every other one is the test's.
+  BOOL started = FALSE;
+  DWORD start_error = ERROR_INTERNAL_ERROR;
+  for (int attempt = 0; attempt < 5 && !started && start_error == ERROR_INTERNAL_ERROR; ++attempt) {
+    started = CreateProcessW(wide(argv_strings[0]).c_str(), command_line.data(), nullptr, nullptr,
+                             TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                             folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    start_error = started ? ERROR_SUCCESS : GetLastError();
+  }
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
