@@ -213,7 +213,8 @@ std::string scan_progress_text(const pdf::PageStream::ScanProgress& progress) {
 // load before anything the extraction did, a failed extraction before a
 // failure of the classification that overlapped it.
 void mask_steps(const std::string& filepath, const workspace::CompanionPaths& paths, ui::Ui& ui,
-                ui::ProgressWindow& window, const fs::path& resource_dir) {
+                ui::ProgressWindow& window, const fs::path& resource_dir,
+                const ScanReadingMaker& make_scans) {
   const auto keep_alive = [&window] { window.keep_alive(); };
   StageTimings timings;
   // The identifier detectors run unless KORVELIN_EXTRA_IDENTIFIERS=0 asks
@@ -244,7 +245,7 @@ void mask_steps(const std::string& filepath, const workspace::CompanionPaths& pa
     // may read it (the OCR library does as it loads) while the runtime's
     // load would change it.
     detect::prepare_onnx_runtime_environment();
-    pdf::ScanReading scans = tesseract_scan_reading(resource_dir, platform::usable_cores());
+    pdf::ScanReading scans = make_scans(resource_dir, platform::usable_cores());
     pdf::PageStream pages(platform::path_from_utf8(filepath),
                           pdf::extraction_threads_beside_consumer(platform::usable_cores()),
                           text::looks_unreadable, std::move(scans));
@@ -505,6 +506,11 @@ std::optional<platform::FileLock> begin_job(const workspace::CompanionPaths& pat
 }
 
 void run_masking(const std::string& filepath, ui::Ui& ui, const fs::path& resource_dir) {
+  run_masking_with(filepath, ui, resource_dir, tesseract_scan_reading);
+}
+
+void run_masking_with(const std::string& filepath, ui::Ui& ui, const fs::path& resource_dir,
+                      const ScanReadingMaker& scans) {
   // Steps 1-3 run outside the guard: their failures reach the caller.
   const workspace::CompanionPaths paths = workspace::get_base_name_and_paths(filepath);
   std::error_code ec;
@@ -535,7 +541,7 @@ void run_masking(const std::string& filepath, ui::Ui& ui, const fs::path& resour
   std::unique_ptr<ui::ProgressWindow> window =
       ui.show_progress_window(kProgressTitle, kProgressMessage);
   try {
-    mask_steps(filepath, paths, ui, *window, resource_dir);
+    mask_steps(filepath, paths, ui, *window, resource_dir, scans);
   } catch (...) {
     report_failure(std::current_exception(), filepath, ui);
   }

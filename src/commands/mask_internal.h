@@ -2,6 +2,7 @@
 // The pieces of the mask and unmask commands that tests reach directly.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "core/error.h"
 #include "core/failure.h"
+#include "pdf/scan.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "workspace/companion_paths.h"
@@ -50,5 +52,15 @@ inline constexpr std::chrono::seconds kJobLockPatience{5};
 // unmasked PDF's temporary files). When another job holds the lock past
 // kJobLockPatience, shows the error box and gives nullopt.
 std::optional<platform::FileLock> begin_job(const workspace::CompanionPaths& paths, ui::Ui& ui);
+
+// How the mask command reads scanned pages, from its resource directory on
+// the usable cores: tesseract_scan_reading. A test hands in a reader it
+// holds, to see the window while a page is being read.
+using ScanReadingMaker =
+    std::function<pdf::ScanReading(const std::filesystem::path& resource_dir, unsigned threads)>;
+
+// run_masking with scanned pages read by what `scans` makes.
+void run_masking_with(const std::string& filepath, ui::Ui& ui,
+                      const std::filesystem::path& resource_dir, const ScanReadingMaker& scans);
 
 }  // namespace korvelin::commands

@@ -7,17 +7,23 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/mask.h"
 #include "commands/mask_internal.h"
+#include "commands/scan_reading.h"
 #include "core/error.h"
 #include "core/failure.h"
 #include "detect/onnx_runtime.h"
+#include "pdf/scan.h"
 #include "pdf/text_in.h"
 #include "pdf/text_out.h"
 #include "support/broken_pdf.h"
@@ -161,17 +167,51 @@ TEST(MaskCommand, AScanWithoutTextWarnsAndWritesNothing) {
             (std::vector<std::string>{"kira.pdf", "kira_masked.pdf", "kira_metadata.json", "r"}));
 }
 
+// Reads every page image as one line, and holds each until the progress
+// window has named a page being read, so that the test does not hang on how
+// fast pages are read. A window that never names one lets the pages go after
+// a minute, and the test fails on what the window showed.
+class HeldPageReader final : public pdf::PageImageReader {
+ public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable named;
+    bool open = false;
+  };
+  explicit HeldPageReader(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  std::string read(const pdf::PageImage&) override {
+    std::unique_lock lock(gate_->mutex);
+    gate_->named.wait_for(lock, std::chrono::minutes(1), [this] { return gate_->open; });
+    return "Kiracı Ayşe Yıldız\n";
+  }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+};
+
 // While a scan's pages are read, the window names the page being read, and
 // then shows its own message again; the box names the pages read.
 TEST(MaskCommand, TheWindowNamesTheScannedPageBeingRead) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no Tesseract beside the Windows build's tests";
-#endif
   TempDir f{"cmd"};
   write_file(f.path() / "kira.pdf",
              test_support::scanned_pdf(read_file(kFixturePdf / "kisiler.pdf"), 150));
+  const auto gate = std::make_shared<HeldPageReader::Gate>();
   FakeUi ui;
-  run_masking(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel));
+  ui.on_message = [&gate](const std::string& message) {
+    if (!message.starts_with("Taranmış sayfa okunuyor: "))
+      return;
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+    gate->named.notify_all();
+  };
+  const ScanReadingMaker held = [&gate](const fs::path&, unsigned threads) {
+    pdf::ScanReading scans;
+    scans.threads = threads;
+    scans.textless = textless;
+    scans.open_reader = [gate] { return std::make_unique<HeldPageReader>(gate); };
+    return scans;
+  };
+  run_masking_with(f.str("kira.pdf"), ui, resource_dir_with(f.path() / "r", kTinyModel), held);
   const std::string open = kMaskOpen;
   const std::string own = "message|" + open.substr(open.find('|', 5) + 1);
   std::vector<std::string> messages;
@@ -179,9 +219,9 @@ TEST(MaskCommand, TheWindowNamesTheScannedPageBeingRead) {
     if (event.starts_with("message|"))
       messages.push_back(event);
   ASSERT_GE(messages.size(), 2u);
-  for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-    EXPECT_THAT(messages[i], ::testing::AnyOf("message|Taranmış sayfa okunuyor: 1 / 2",
-                                              "message|Taranmış sayfa okunuyor: 2 / 2"));
+  EXPECT_EQ(messages[0], "message|Taranmış sayfa okunuyor: 1 / 2");
+  for (std::size_t i = 1; i + 1 < messages.size(); ++i)
+    EXPECT_EQ(messages[i], "message|Taranmış sayfa okunuyor: 2 / 2");
   EXPECT_EQ(messages.back(), own);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_THAT(ui.boxes[0].text, HasSubstr("\n\nMetin tanıma (OCR) ile okunan sayfalar: 1, 2\n"));

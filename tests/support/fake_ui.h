@@ -45,6 +45,9 @@ class FakeUi final : public ui::Ui {
   Choice choice = Choice::close;            // what the user picks in the chooser
   std::optional<ui::BoxKind> failing_kind;  // boxes of this kind cannot be shown
   ui::Clipboard* board = nullptr;           // the desktop's clipboard; none by default
+  // Called with every new message of the progress window, on the thread
+  // that sets it, after it is recorded.
+  std::function<void(const std::string&)> on_message;
 
   void show_box(ui::BoxKind kind, const std::string& title, const std::string& text) override {
     if (failing_kind && *failing_kind == kind)
@@ -83,6 +86,8 @@ class FakeUi final : public ui::Ui {
     void keep_alive() override { ++owner_.keep_alive_calls; }
     void set_message(const std::string& message) override {
       owner_.events.push_back("message|" + message);
+      if (owner_.on_message)
+        owner_.on_message(message);
     }
 
    private:
