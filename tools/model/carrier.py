@@ -5,6 +5,9 @@ Sources (each kept whole on one side of the train/evaluation split):
   lo      libreoffice-help-tr (HTML help pages)            -> training
   mo      Turkish message catalogues of installed tools     -> training
   apache  apache2-doc's Turkish manual                      -> held-out evaluation only
+  en      the English source strings of the same catalogues and the licence texts of
+          base-files (/usr/share/common-licenses), and the
+          catalogues' title-case labels (en_titles)         -> training (all-outside lines)
 Writes work/carrier_<source>.txt, one sentence a line, deduplicated, sorted.
 """
 import gettext
@@ -94,11 +97,56 @@ def from_mo():
     return out
 
 
+EN_HINT = re.compile(r"\b(the|of|to|and|is|are|for|this|that|with|not|be)\b")
+
+
+def good_en(s):
+    """An English sentence: the same shape rules, English function words, no Turkish letter."""
+    if not (25 <= len(s) <= 300) or BAD.search(s) or TR_HINT.search(s) or not EN_HINT.search(s):
+        return False
+    letters = sum(c.isalpha() for c in s)
+    return letters >= 0.75 * len(s.replace(" ", "")) and len(s.split()) >= 4 and s[0].isupper()
+
+
+def english():
+    """English prose a Turkish document quotes (messages, licence terms): the catalogues'
+    source strings (never their header entry) and base-files' licence texts; and the
+    catalogues' title-case labels ("Open Recent File") made only of words that also occur in
+    lower case there, so that none of them is a name."""
+    out, titles, lower = set(), set(), set()
+    for dom in MO_DOMAINS:
+        with open("/usr/share/locale/tr/LC_MESSAGES/%s.mo" % dom, "rb") as f:
+            cat = gettext.GNUTranslations(f)._catalog
+        for k in cat:
+            k = k[0] if isinstance(k, tuple) else k
+            if not k:
+                continue
+            k = re.sub(r"%[-#0-9.lhz]*[sdifuxcp]|%\(\w+\)s|\$\{?\w+\}?", "", k).replace("_", "").replace("&", "")
+            for line in k.split("\n"):
+                s = clean(line)
+                lower.update(re.findall(r"(?<![\w'])[a-z]{3,}(?![\w'])", s))
+                if good_en(s):
+                    out.add(s)
+                elif re.fullmatch(r"[A-Z][a-z]{2,}( [A-Z][a-z]{2,}){1,4}", s):
+                    titles.add(s)
+    titles = {t for t in titles if all(w.lower() in lower for w in t.split())}
+    for p in sorted(glob.glob("/usr/share/common-licenses/*")):
+        if os.path.islink(p) or not os.path.isfile(p):
+            continue
+        text = open(p, encoding="utf-8", errors="replace").read()
+        for para in re.split(r"\n\s*\n", text):
+            for s in SENT.split(clean(para)):
+                if good_en(s):
+                    out.add(s)
+    return out, titles
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     lo = sorted(glob.glob("/usr/share/libreoffice/help/tr/**/*.html", recursive=True))
     ap = sorted(glob.glob("/usr/share/doc/apache2-doc/manual/tr/**/*.html", recursive=True))
-    sets = {"lo": from_html(lo), "mo": from_mo(), "apache": from_html(ap)}
+    en, en_titles = english()
+    sets = {"lo": from_html(lo), "mo": from_mo(), "apache": from_html(ap), "en": en, "en_titles": en_titles}
     for name, s in sets.items():
         with open(os.path.join(WORK, "carrier_%s.txt" % name), "w", encoding="utf-8") as f:
             for line in sorted(s):

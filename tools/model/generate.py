@@ -114,6 +114,45 @@ ROLES = ["Genel Müdür", "Genel Müdür Yardımcısı", "Müdür", "Müdür Yar
          "Kiracı", "Kiraya Veren", "Davacı", "Davalı", "Tanık", "Sanık", "Müşteki", "Şüpheli",
          "Borçlu", "Alacaklı", "Kefil", "Teknisyen", "Operatör", "Şoför", "Usta", "Bekçi",
          "Sağlık Memuru", "Ebe", "Diş Hekimi", "Pratisyen Hekim", "Araştırmacı", "Editör", "Yazar"]
+# Lower-case role phrases of running text, mostly possessive compounds ("Şirket'in muhasebe
+# sorumlusu Mehmet Demir"): the person after them stays a person however many organisations
+# the sentence names, and the phrase stays outside the span.
+ROLE_PHRASES = ["muhasebe sorumlusu", "satış temsilcisi", "proje yöneticisi", "insan kaynakları uzmanı",
+                "müşteri temsilcisi", "kalite sorumlusu", "bilgi işlem sorumlusu", "depo sorumlusu",
+                "satın alma sorumlusu", "iş güvenliği uzmanı", "ekip lideri", "bölge sorumlusu",
+                "şube müdürü", "genel müdürü", "yönetim kurulu başkanı", "hukuk müşaviri", "avukatı",
+                "mali müşaviri", "finans müdürü", "muhasebe müdürü", "lojistik sorumlusu", "sekreteri",
+                "basın sözcüsü", "sözcüsü", "temsilcisi", "yetkilisi", "çalışanı", "ortağı", "kurucusu",
+                "sahibi", "müdürü", "başkanı", "danışmanı", "eğitmeni", "sorumlu müdürü", "teknik sorumlusu",
+                "idari işler sorumlusu", "halkla ilişkiler uzmanı", "arşiv sorumlusu", "yazı işleri müdürü",
+                "kalite güvence uzmanı", "ürün müdürü", "yazılım geliştiricisi", "sistem yöneticisi",
+                "veri sorumlusu", "irtibat kişisi", "yetkili temsilcisi", "muhasebecisi", "şoförü",
+                "güvenlik görevlisi", "koordinatörü", "stajyeri", "asistanı", "editörü", "çevirmeni"]
+# Capitalised ordinary words of running text (offices, bodies in general, documents, days,
+# months, seasons, compass points): no entity, bare or with a suffix.
+CAP_WORDS = ["Cumhurbaşkanı", "Başbakan", "Bakan", "Meclis", "Hükümet", "Devlet", "Genel Kurul",
+             "Bakanlar Kurulu", "Komisyon", "Kurul", "Başkanlık", "Yönetmelik", "Genelge", "Tebliğ",
+             "Kanun", "Madde", "Tablo", "Şekil", "Bölüm", "Kısım", "Ek", "Sayfa", "Cilt", "Sayı",
+             "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar", "Ocak", "Şubat",
+             "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık",
+             "İlkbahar", "Sonbahar", "Kuzey", "Güney", "Doğu", "Batı", "Yönetim", "Müdürlük", "Bakanlık",
+             "Valilik", "Belediye", "Mahkeme", "Savcılık", "Enstitü", "Fakülte", "Üniversite", "Okul",
+             "Hastane", "Klinik", "Laboratuvar", "Birim", "Daire", "Şube", "Merkez", "Genel Merkez",
+             "Yönetim Kurulu", "Denetim Kurulu", "Danışma Kurulu", "Bilim Kurulu", "Etik Kurul",
+             "Ek Protokol", "Sözleşme", "Şartname", "Proje", "Program", "Rapor", "Plan", "Strateji",
+             "Eylem Planı", "Yıllık Rapor", "Faaliyet Raporu", "Kılavuz", "Rehber", "Sözlük", "Ansiklopedi",
+             "Arşiv", "Kütüphane", "Müze", "Galeri", "Tiyatro", "Opera", "Bale", "Orkestra", "Koro",
+             "Hoca", "Usta", "Kaptan", "Şef", "Doktor", "Profesör", "Başkan", "Vali", "Muhtar"]
+# Parts of made-up product and software names ("CloudSync 3", "Pixelmatik Pro").
+PRODUCT_PARTS = ["Cloud", "Data", "Smart", "Open", "Quick", "Net", "Soft", "Link", "Note", "Sync", "Box",
+                 "Hub", "Lab", "Desk", "Point", "Flow", "Book", "Mail", "Photo", "Pay", "Shop", "Map",
+                 "Track", "Studio", "Office", "Sense", "View", "Cast", "Mind", "Craft", "Works", "Base",
+                 "Stack", "Kit", "Pad", "Logic", "Wave", "Spark", "Pixel", "Code", "Dev", "Cam", "Play",
+                 "Media", "Secure", "Guard", "Scan", "Print", "Chat", "Meet", "Drive", "Store", "Fit",
+                 "Home", "Auto", "Micro", "Mega", "Ultra", "Fast", "Easy", "My", "Bulut", "Veri", "Akıllı",
+                 "Hızlı", "Kolay", "Dijital", "Mobil", "Net", "Pos", "Soft", "Tek", "Matik", "Sistem"]
+PRODUCT_TAILS = ["", "", "", " Pro", " Plus", " Lite", " Max", " Mini", " X", " 2", " 3", " 4.0", " 2.1",
+                 " 11", " 2024", " 365", " Server", " Desktop", " Mobile", " Cloud", " Studio", " Go", " Air"]
 ROLES_HELDOUT_ONLY = ["Laborant", "Veteriner Hekim", "Başmüfettiş", "Bölge Müdürü", "Diyetisyen",
                       "Psikolog", "Avukat Stajyeri", "Mimar", "İç Denetçi"]
 HONORIFICS = ["Sayın ", "Dr. ", "Av. ", "Prof. Dr. ", "Doç. Dr. ", "Uzm. Dr. ", "Op. Dr. ",
@@ -227,6 +266,7 @@ class Gen:
         self.r = random.Random(seed)
         self.held = held
         self.caps = False  # whole names in capitals for the current document
+        self.clean, self.english, self.en_titles = [], [], []  # all-outside real lines (set by main)
 
     # --- entities -------------------------------------------------------
     def first(self):
@@ -343,7 +383,26 @@ class Gen:
 
     def nonentity(self):
         r = self.r
+        x = r.random()
+        if x < 0.3:
+            return self.product()
+        if x < 0.4 and self.en_titles:
+            return r.choice(self.en_titles)  # an English menu or dialogue label
         return r.choice(self.p.nonentities[r.choice(["SOFTWARE", "SOFTWARE", "LICENCES", "LAWS", "EPONYMS"])])
+
+    def product(self):
+        """A made-up product or software name: capitalised words never seen as names, which
+        must be read from their context (version, "uygulaması", "sürümü") as no entity."""
+        r = self.r
+        x = r.random()
+        if x < 0.45:
+            base = r.choice(PRODUCT_PARTS) + r.choice(PRODUCT_PARTS).lower() * (r.random() < 0.3)
+            base = base if r.random() < 0.7 else base + r.choice(PRODUCT_PARTS)
+        elif x < 0.8:
+            base = made_up(r, 2, 3) + r.choice(["", "", "ly", "io", "ify", "Soft", "Net", "Box", "matik"])
+        else:
+            base = r.choice(PRODUCT_PARTS) + " " + r.choice(PRODUCT_PARTS)
+        return base + r.choice(PRODUCT_TAILS)
 
     def case_name(self, parts, surname_from):
         r = self.r
@@ -554,6 +613,18 @@ class Gen:
             return self.heading()
         if name == "SW":
             return self.nonentity()
+        if name == "RL":
+            return r.choice(ROLE_PHRASES)
+        if name == "CW":
+            w = r.choice(CAP_WORDS)
+            x = r.random()
+            if x < 0.35:
+                return w + "'" + tr.suffix(w, r.choice(["gen", "acc", "dat", "loc", "abl"]))
+            if x < 0.55:
+                return w + tr.suffix(w, r.choice(["gen", "acc", "dat", "loc", "abl"]))
+            return w
+        if name == "KL":
+            return r.choice(self.p.words)
         if name in ("DEF", "DEFB"):
             w = r.choice(DEFINED)
             if name == "DEFB":
@@ -676,7 +747,9 @@ class Gen:
                     pieces.append((self.person(), "PER"))
                 ent, typ = None, None
             else:
-                pieces.append((self.filler(slot), None))
+                w = self.filler(slot)
+                # a suffixed filler ("{SW'loc}": Excel'de) stays outside every entity
+                pieces.append((w + ("'" + tr.suffix(w.split()[-1], case) if case and w else ""), None))
                 pos = m.end()
                 continue
             pieces.append((pre, None))
@@ -752,8 +825,23 @@ def carrier_example(g, sent, frames, gaz):
     else:
         words = sent.split(" ")
         k = r.randint(1, max(1, len(words) - 1))
-        pieces = [(" ".join(words[:k]) + " ", None)] + g.entity_piece() + [(" " + " ".join(words[k:]), None)]
+        # Often joined by a conjunction or a comma after an ordinary word ("fiyatları ve
+        # Anadolu Lojistik"): the word before the name is never part of it.
+        y = r.random()
+        if y < 0.2:
+            before, after = " " + r.choice(COORD) + " ", " "
+        elif y < 0.3:
+            before, after = " ", " " + r.choice(COORD) + " "
+        elif y < 0.38:
+            before, after = ", ", " "
+        else:
+            before, after = " ", " "
+        pieces = [(" ".join(words[:k]) + before, None)] + g.entity_piece() + [(after + " ".join(words[k:]), None)]
     return pieces
+
+
+COORD = ["ve", "ve", "ve", "ile", "veya", "ya da", "hem", "ile birlikte", "ayrıca", "yani", "özellikle",
+         "başta", "dahil", "ise", "de", "da", "ki", "gibi", "için", "adına"]
 
 
 def assemble(pieces):
@@ -826,8 +914,8 @@ def make_sentence(g, templates, carriers, frames, neg, gaz):
         pieces = carrier_example(g, r.choice(carriers), frames, gaz)
     else:
         y = r.random()
-        s = r.choice(neg) if y < 0.2 else g.neg_line() if y < 0.55 else r.choice(g.clean) if y < 0.88 else \
-            " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
+        s = r.choice(neg) if y < 0.2 else g.neg_line() if y < 0.5 else r.choice(g.clean) if y < 0.8 else \
+            r.choice(g.english if r.random() < 0.75 else g.en_titles) if y < 0.9 and g.english else " ".join(tr.title(w) for w in r.sample(g.p.words, r.randint(2, 4)))
         pieces = [(s, None)]
     text, ents = assemble(pieces)
     if x >= 0.45:
@@ -914,7 +1002,9 @@ def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
             e = gazetteer_match(t, e, gaz)
         else:
             y = r.random()
-            t, e = (r.choice(neg) if y < 0.25 else r.choice(g.clean) if y < 0.55 else g.neg_line()), []
+            t, e = (r.choice(neg) if y < 0.25 else r.choice(g.clean) if y < 0.5 else
+                    r.choice(g.english if r.random() < 0.75 else g.en_titles) if y < 0.6 and g.english else
+                    g.neg_line()), []
         sep = "\n" if (sep_line or r.random() < 0.3) else " "
         if text and len(text) + len(sep) + len(t) > max_len:
             break
@@ -925,7 +1015,17 @@ def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
         ents += [[s + off, en + off, ty] for s, en, ty in e]
     if r.random() < 0.6:
         text = wrap(text, r)
-    return text, ents
+    return break_before(text, ents, r), ents
+
+
+def break_before(text, ents, r):
+    """A line feed right before some entities (a firm or a name that starts a line after
+    a lower-case word at the end of the previous one), as PDF text has them; offsets stay."""
+    out = list(text)
+    for s, _, _ in ents:
+        if s > 1 and out[s - 1] == " " and out[s - 2].islower() and r.random() < 0.3:
+            out[s - 1] = "\n"
+    return "".join(out)
 
 
 def write(path, rows):
@@ -956,11 +1056,15 @@ def main():
     def clean(lines):
         return [l for l in lines if not re.search(r"(?<=\s)[A-ZÇĞİÖŞÜ]", l[1:]) and not any(w.strip(".,;:'") in gaz for w in l.split())]
     clean_train, clean_held = clean(carriers_train), clean(carriers_held)
-    print("clean carrier negatives: %d train, %d held-out" % (len(clean_train), len(clean_held)))
+    # English lines quoted in Turkish documents (messages, licence terms), under the same rule.
+    english = clean([l.strip() for l in open(os.path.join(WORK, "carrier_en.txt"), encoding="utf-8")])
+    en_titles = [l.strip() for l in open(os.path.join(WORK, "carrier_en_titles.txt"), encoding="utf-8")]
+    print("clean carrier negatives: %d train, %d held-out, %d English" % (len(clean_train), len(clean_held), len(english)))
     ptrain = Pools(lists, False, words)
     pheld = Pools(lists, True, words)
     g = Gen(ptrain, a.seed, False)
     g.clean = clean_train
+    g.english, g.en_titles = english, en_titles
     write(os.path.join(WORK, "train_sent.jsonl"),
           [make_sentence(g, ttrain, carriers_train, FRAMES_TRAIN, NEG_TRAIN, gaz) for _ in range(a.sentences)])
     write(os.path.join(WORK, "train_doc.jsonl"),

@@ -11,6 +11,7 @@ import os
 import random
 import sys
 import time
+from array import array
 
 import torch
 import torch.distributed as dist
@@ -37,7 +38,9 @@ def load(name, shard=0, shards=1):
             doc, enc = json.loads(la), json.loads(lb)
             ids, offs = enc["ids"][:MAX_POS], enc["offsets"][:MAX_POS]
             labels = token_labels(offs, doc["ents"])
-            rows.append((doc["text"], doc["ents"], ids, offs, labels) if shards == 1 else (None, None, ids, None, labels))
+            # compact arrays: six processes hold their shards side by side in one machine's memory
+            rows.append((doc["text"], doc["ents"], ids, offs, labels) if shards == 1 else
+                        (None, None, array("H", ids), None, array("h", labels)))
     return rows
 
 
@@ -82,9 +85,9 @@ def window_batch(docs, sent, n_docs, n_sent, rnd):
     mask = torch.zeros(len(rows), n, dtype=torch.int64)
     lab = torch.full((len(rows), n), -100, dtype=torch.int64)
     for i, (a, b) in enumerate(rows):
-        ids[i, :len(a)] = torch.tensor(a)
+        ids[i, :len(a)] = torch.tensor(list(a))
         mask[i, :len(a)] = 1
-        lab[i, :len(b)] = torch.tensor(b)
+        lab[i, :len(b)] = torch.tensor(list(b))
     return ids, mask, torch.zeros_like(ids), lab
 
 
