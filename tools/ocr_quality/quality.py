@@ -198,9 +198,9 @@ def spread(values):
     return statistics.median(values), min(values), max(values)
 
 
-def _cpu_list(spec):
+def _cpu_list(text):
     cpus = []
-    for part in spec.split(","):
+    for part in text.split(","):
         lo, _, hi = part.partition("-")
         cpus.extend(range(int(lo), int(hi or lo) + 1))
     return cpus
