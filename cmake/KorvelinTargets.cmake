@@ -4,6 +4,11 @@ target_compile_options(korvelin_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
                                                   -Wnon-virtual-dtor -Wconversion -Wno-sign-conversion)
 if(KORVELIN_WERROR)
   target_compile_options(korvelin_options INTERFACE -Werror)
+  # GCC 12 at -O3 reports impossible overlaps inside std::basic_string's operator+
+  # (-Wrestrict, a known false positive of that release): shown, not fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(korvelin_options INTERFACE -Wno-error=restrict)
+  endif()
 endif()
 if(KORVELIN_SANITIZE)
   target_compile_options(korvelin_options INTERFACE -fsanitize=address,undefined
