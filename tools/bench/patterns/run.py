@@ -60,18 +60,23 @@ def turkish_text(size, seed, entities=ENTITIES):
     return "".join(parts).encode("utf-8")[:size].decode("utf-8", "ignore")
 
 
+def python_records(k, pattern, strip, min_len, text):
+    """Detector k's records over the text: its distinct matches long enough to keep."""
+    matches = bounded_address(pattern, text) if k == 2 else pattern.finditer(text)
+    records = 0
+    for found in set(m.group() for m in matches):
+        word = found.strip() if strip else found
+        if len(word) >= min_len:
+            records += 1
+    return records
+
+
 def python_detectors(path):
     compiled = [(re.compile(p, f), strip, n) for p, f, strip, n in DETECTORS]
     start = time.perf_counter()
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    records = 0
-    for k, (pattern, strip, min_len) in enumerate(compiled):
-        matches = bounded_address(pattern, text) if k == 2 else pattern.finditer(text)
-        for found in set(m.group() for m in matches):
-            word = found.strip() if strip else found
-            if len(word) >= min_len:
-                records += 1
+    records = sum(python_records(k, *c, text) for k, c in enumerate(compiled))
     return time.perf_counter() - start, records
 
 
@@ -84,22 +89,18 @@ def python_each(text, runs):
         best, records = float("inf"), 0
         for _ in range(runs):
             start = time.perf_counter()
-            matches = bounded_address(pattern, text) if k == 2 else pattern.finditer(text)
-            records = 0
-            for found in set(m.group() for m in matches):
-                word = found.strip() if strip else found
-                if len(word) >= min_len:
-                    records += 1
+            records = python_records(k, pattern, strip, min_len, text)
             best = min(best, time.perf_counter() - start)
         out.append((best, records))
     return out
 
 
-def ours(binary, path, runs, each=False):
+def ours(binary, path, runs):
+    """(seconds, records, stage seconds, stage records, [(detector, seconds, records)])."""
     out = subprocess.run([binary, path, str(runs)], check=True, capture_output=True, text=True)
-    result = json.loads(out.stdout)
-    found = (result["seconds"], result["records"], result["stage_seconds"], result["stage_records"])
-    return found + ([(d["name"], d["seconds"], d["records"]) for d in result["detectors"]],) if each else found
+    r = json.loads(out.stdout)
+    each = [(d["name"], d["seconds"], d["records"]) for d in r["detectors"]]
+    return r["seconds"], r["records"], r["stage_seconds"], r["stage_records"], each
 
 
 def write(tmp, name, text):
@@ -118,7 +119,7 @@ def main():
             path = os.path.join(tmp, f"text_{mb}mb.txt")
             with open(path, "w", encoding="utf-8") as f:
                 f.write(turkish_text(mb * 1_000_000, seed=mb))
-            our_s, our_n, stage_s, stage_n, our_each = ours(binary, path, 5, each=True)
+            our_s, our_n, stage_s, stage_n, our_each = ours(binary, path, 5)
             py_s, py_n = min(python_detectors(path) for _ in range(2 if mb == 10 else 3))
             assert our_n == py_n, (our_n, py_n)
             print(f"{mb:>2} MB Turkish text: ours {our_s * 1000:8.1f} ms  python3 re "
@@ -135,7 +136,7 @@ def main():
         # The same 10 MB with the identifiers' kinds mixed in, so that the stage has work.
         path = write(tmp, "identifiers_10mb.txt",
                      turkish_text(10_000_000, seed=10, entities=ENTITIES + IDENTIFIERS))
-        our_s, our_n, stage_s, stage_n = ours(binary, path, 5)
+        our_s, our_n, stage_s, stage_n, _ = ours(binary, path, 5)
         print(f"10 MB with identifiers: four detectors {our_s * 1000:8.1f} ms ({our_n} records); "
               f"identifier stage {stage_s * 1000:.2f} ms = {stage_s / our_s * 100:.1f}% "
               f"({stage_n} records)")
