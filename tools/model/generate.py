@@ -130,6 +130,15 @@ ROLE_PHRASES = ["muhasebe sorumlusu", "satış temsilcisi", "proje yöneticisi",
                 "güvenlik görevlisi", "koordinatörü", "stajyeri", "asistanı", "editörü", "çevirmeni"]
 # Capitalised ordinary words of running text (offices, bodies in general, documents, days,
 # months, seasons, compass points): no entity, bare or with a suffix.
+# Streets named after people, dates and ideas; the street is no entity of its own (the
+# address pattern masks it whole), the neighbourhood, district and province are places.
+STREET_NAMES = ["Atatürk", "Gazi Mustafa Kemal", "İnönü", "Cumhuriyet", "İstiklal", "Fevzi Çakmak",
+                "Mimar Sinan", "Fatih Sultan Mehmet", "Millet", "Hürriyet", "Kazım Karabekir",
+                "Adnan Menderes", "Turgut Özal", "100. Yıl", "29 Ekim", "Zafer", "Bağdat", "Hoca Ahmet Yesevi",
+                "Yavuz Selim", "Şehit Piyade Er Ali Demir", "Necip Fazıl", "Alparslan", "Talatpaşa"]
+STREET_TYPES = ["Caddesi", "Cad.", "Cd.", "Sokak", "Sokağı", "Sok.", "Sk.", "Bulvarı", "Blv.", "Meydanı",
+                "Yolu", "Çıkmazı"]
+
 CAP_WORDS = ["Cumhurbaşkanı", "Başbakan", "Bakan", "Meclis", "Hükümet", "Devlet", "Genel Kurul",
              "Bakanlar Kurulu", "Komisyon", "Kurul", "Başkanlık", "Yönetmelik", "Genelge", "Tebliğ",
              "Kanun", "Madde", "Tablo", "Şekil", "Bölüm", "Kısım", "Ek", "Sayfa", "Cilt", "Sayı",
@@ -560,6 +569,62 @@ class Gen:
                              "%s İlçe Milli Eğitim Müdürlüğü" % ilce, "%s Nüfus Müdürlüğü" % ilce])
         return r.choice(p.inst)
 
+    def address(self):
+        """A postal address as pieces. Only the neighbourhood, district and province are
+        entities: the street, house and flat numbers and the postcode stay outside, so that
+        "No: 12 Ataşehir/İSTANBUL" keeps its number out of the district."""
+        r = self.r
+        p = self.p
+        out = []
+        if r.random() < 0.9:
+            out += [(self.place("MAH"), "LOC"), (r.choice([" ", " ", ", "]), None)]
+        x = r.random()
+        if x < 0.35:
+            street = r.choice(p.streets)
+            for full, short in (("Sokak", ["Sok.", "Sk."]), ("Caddesi", ["Cad.", "Cd."]), ("Bulvarı", ["Blv."])):
+                if street.endswith(full) and r.random() < 0.5:
+                    street = street[: -len(full)] + r.choice(short)
+        elif x < 0.6:
+            n = r.randint(1, 3999)
+            street = r.choice(["%d. Sokak" % n, "%d Sokak" % n, "%d. Sok." % n, "%d Sk." % n, "%d/%d Sokak" % (n, r.randint(1, 9))])
+        else:
+            base = (r.choice(STREET_NAMES) if r.random() < 0.5 else
+                    self.first() + " " + self.last() if r.random() < 0.4 else tr.title(r.choice(p.words)))
+            street = base + " " + r.choice(STREET_TYPES)
+        if r.random() < 0.12:
+            street += " " + tr.title(r.choice(p.words)) + r.choice([" Apt.", " Apartmanı", " Sitesi", " Sitesi %s Blok" % r.choice("ABCDE")])
+        num = str(r.randint(1, 250))
+        y = r.random()
+        if y < 0.25:
+            num += "/%d" % r.randint(1, 40)
+        elif y < 0.32:
+            num += r.choice(["-A", "A", "-B", "B"])
+        no = r.choice(["No: ", "No: ", "No:", "No : ", "No.", "No ", "NO: ", "Numara: ", "Kapı No: "]) + num
+        flat = ""
+        if r.random() < 0.4:
+            k, d = r.randint(1, 12), r.randint(1, 40)
+            flat = " " + r.choice(["Daire: %d" % d, "D: %d" % d, "D.%d" % d, "Daire %d" % d, "Kat: %d Daire: %d" % (k, d),
+                                   "K: %d D: %d" % (k, d), "Kat %d" % k, "İç Kapı No: %d" % d, "K.%d D.%d" % (k, d)])
+        post = "%02d%03d" % (r.randint(1, 81), r.randint(0, 999)) if r.random() < 0.3 else ""
+        out.append((street + r.choice([" ", " ", ", "]) + no + flat + r.choice([" ", " ", " ", ", ", " - "]), None))
+        if post and r.random() < 0.7:
+            out.append((post + " ", None))
+            post = ""
+        il = self.place("IL")
+        if not il.isupper() and r.random() < 0.45:
+            il = tr.upper(il)
+        z = r.random()
+        if z < 0.8:
+            out += [(self.place("ILCE"), "LOC"), (r.choice(["/", "/", " / ", " - ", ", ", " "]), None)]
+        if post:
+            out.append((post + " ", None))
+        out.append((il, "LOC"))
+        if r.random() < 0.08:
+            out += [(r.choice([" / ", ", ", " "]), None), (r.choice(["Türkiye", "TÜRKİYE"]), "LOC")]
+        if self.caps:
+            out = [(tr.upper(t), ty) for t, ty in out]
+        return out
+
     def caps_person(self):
         keep, self.caps = self.caps, True
         s = self.person()
@@ -738,6 +803,9 @@ class Gen:
                 acr = "".join(tr.upper(w[0]) for w in words) if 2 <= len(words) <= 6 else self.acronym()
                 pieces += [(pre, None), (ent, typ), (" (", None), (acr, "ORG")]
                 ent, typ, pre, post = None, None, "", ")"
+            elif slot == "ADR":
+                pieces += [(pre, None)] + self.address()
+                ent, typ = None, None
             elif slot == "PL":
                 # a list of persons: "A, B, C ve D" (or with commas only)
                 n = self.r.randint(2, 5)
@@ -966,8 +1034,10 @@ def header_block(g, caps):
         else:
             pieces.append((g.caps_person() if r.random() < 0.7 else g.person(False), "PER"))
         z = r.random()
-        if z < 0.4:
+        if z < 0.3:
             pieces += [(r.choice([" - ", ", ", " "]), None), (g.place("ILCE"), "LOC"), ("/", None), (g.place("IL"), "LOC")]
+        elif z < 0.4:
+            pieces += [(r.choice([" - ", ", ", " "]), None)] + g.address()
         elif z < 0.55:
             pieces.append((" (T.C. Kimlik No: %d)" % r.randint(10**10, 10**11 - 1), None))
         pieces.append(("\n", None))
