@@ -219,7 +219,14 @@ class Pools:
         faker_last = set(lists["faker_last_names"])
         php_first = set(php_array(PHP + "/Person.php", "firstNameMale") + php_array(PHP + "/Person.php", "firstNameFemale"))
         php_last = set(php_array(PHP + "/Person.php", "lastName"))
-        # Whole names are held out: a fifth of every list (by hash) never reaches training.
+        # Whole names are held out: a fifth of every open list (persons, neighbourhoods, company
+        # fields; by hash) never reaches training, so the held-out documents measure names the
+        # model cannot have memorised. Closed lists (districts, countries, world cities, regions,
+        # natural places, international bodies, well-known firms, software and licence names)
+        # are trained whole: a user's document can hold any of their entries, and the shipped
+        # model should have met every one. The held-out documents draw from their usual fifth.
+        def closed(xs, share=0.2):
+            return sorted(set(xs)) if not held else sorted({x for x in xs if heldout_key(x, share)})
         self.first = sorted(x for x in faker_first | php_first if heldout_key(x, 0.2) == held)
         self.last = sorted(x for x in faker_last | php_last if heldout_key(x, 0.2) == held)
         fields = php_array(PHP + "/Company.php", "companyField") + COMPANY_FIELDS_EXTRA
@@ -227,15 +234,15 @@ class Pools:
         self.banks = BANKS_HELDOUT if held else BANKS_TRAIN
         self.inst = INSTITUTIONS_HELDOUT if held else INSTITUTIONS_TRAIN
         self.provinces = lists["tn_provinces"]
-        self.districts = [d for d in lists["tn_districts"] if heldout_key(d, 0.2) == held]
+        self.districts = closed(lists["tn_districts"])
         nb = set()
         for n in lists["tn_neighbourhoods"]:
             base = re.split(r"\s+(Mah|Köyü)\b", n)[0].strip()
             if re.fullmatch(r"[A-ZÇĞİÖŞÜa-zçğıöşü][\wçğıöşüÇĞİÖŞÜ ]{2,25}", base) and not base[0].isdigit():
                 nb.add(" ".join(tr.title(w) for w in base.split()))
         self.nbhd = sorted(x for x in nb if heldout_key(x, 0.2) == held)
-        self.countries = [c for c in lists["faker_countries"] if "," not in c and heldout_key(c, 0.2) == held]
-        self.foreign = [c for c in FOREIGN_CITIES if heldout_key(c, 0.25) == held]
+        self.countries = closed([c for c in lists["faker_countries"] if "," not in c])
+        self.foreign = closed(FOREIGN_CITIES, 0.25)
         self.streets = lists["faker_streets"]
         self.words = words
         # Headings made of dictionary words: a fifth of the words only for held-out lines.
@@ -251,15 +258,15 @@ class Pools:
         self.wfirst = {k: side(v) for k, v in lists["world_first_names"].items()}
         self.wlast = {k: side(v) for k, v in lists["world_last_names"].items()}
         self.wlocs = sorted(k for k in self.wfirst if self.wfirst[k] and self.wlast.get(k))
-        self.wcountries = side(lists["countries_tr"] + lists["faker_countries"])
-        self.wcities = side(lists["world_cities"])
-        self.exonyms = side(world.EXONYMS, 0.25)
-        self.regions = side(world.REGIONS, 0.25)
-        self.nature = side(world.NATURE_NAMED, 0.25)
-        self.intl = side(world.INTL_ORGS, 0.25)
-        self.firms = side(world.FIRMS, 0.25)
+        self.wcountries = closed(lists["countries_tr"] + lists["faker_countries"])
+        self.wcities = closed(lists["world_cities"])
+        self.exonyms = closed(world.EXONYMS, 0.25)
+        self.regions = closed(world.REGIONS, 0.25)
+        self.nature = closed(world.NATURE_NAMED, 0.25)
+        self.intl = closed(world.INTL_ORGS, 0.25)
+        self.firms = closed(world.FIRMS, 0.25)
         self.legal = sorted(set(world.LEGAL_FORMS) | set(lists["world_company_suffixes"]))
-        self.nonentities = {k: side(getattr(world, k), 0.25) for k in ("SOFTWARE", "LICENCES", "LAWS", "EPONYMS")}
+        self.nonentities = {k: closed(getattr(world, k), 0.25) for k in ("SOFTWARE", "LICENCES", "LAWS", "EPONYMS")}
 
 
 def made_up(r, syl_min, syl_max):
