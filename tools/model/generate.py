@@ -128,8 +128,6 @@ ROLE_PHRASES = ["muhasebe sorumlusu", "satış temsilcisi", "proje yöneticisi",
                 "kalite güvence uzmanı", "ürün müdürü", "yazılım geliştiricisi", "sistem yöneticisi",
                 "veri sorumlusu", "irtibat kişisi", "yetkili temsilcisi", "muhasebecisi", "şoförü",
                 "güvenlik görevlisi", "koordinatörü", "stajyeri", "asistanı", "editörü", "çevirmeni"]
-# Capitalised ordinary words of running text (offices, bodies in general, documents, days,
-# months, seasons, compass points): no entity, bare or with a suffix.
 # Streets named after people, dates and ideas; the street is no entity of its own (the
 # address pattern masks it whole), the neighbourhood, district and province are places.
 STREET_NAMES = ["Atatürk", "Gazi Mustafa Kemal", "İnönü", "Cumhuriyet", "İstiklal", "Fevzi Çakmak",
@@ -139,6 +137,8 @@ STREET_NAMES = ["Atatürk", "Gazi Mustafa Kemal", "İnönü", "Cumhuriyet", "İs
 STREET_TYPES = ["Caddesi", "Cad.", "Cd.", "Sokak", "Sokağı", "Sok.", "Sk.", "Bulvarı", "Blv.", "Meydanı",
                 "Yolu", "Çıkmazı"]
 
+# Capitalised ordinary words of running text (offices, bodies in general, documents, days,
+# months, seasons, compass points): no entity, bare or with a suffix.
 CAP_WORDS = ["Cumhurbaşkanı", "Başbakan", "Bakan", "Meclis", "Hükümet", "Devlet", "Genel Kurul",
              "Bakanlar Kurulu", "Komisyon", "Kurul", "Başkanlık", "Yönetmelik", "Genelge", "Tebliğ",
              "Kanun", "Madde", "Tablo", "Şekil", "Bölüm", "Kısım", "Ek", "Sayfa", "Cilt", "Sayı",
