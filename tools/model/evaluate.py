@@ -16,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 import torch
 
@@ -78,18 +79,15 @@ def load_model(path):
 
 
 def encode(texts, tag):
-    # One pair of files per process: two evaluations over one work/ folder at the same time
+    # A folder of its own per call: two evaluations over one work/ folder at the same time
     # (a quantisation trial beside a scoring run) must not read each other's chunks.
-    src = os.path.join(WORK, "eval_%s.%d.jsonl" % (tag, os.getpid()))
-    dst = os.path.join(WORK, "eval_%s.%d.enc.jsonl" % (tag, os.getpid()))
-    with open(src, "w", encoding="utf-8") as f:
-        for t in texts:
-            f.write(json.dumps({"text": t}, ensure_ascii=False) + "\n")
-    subprocess.run(["node", os.path.join(HERE, "encode.js"), TOKENIZER, src, dst], check=True)
-    out = [json.loads(l) for l in open(dst, encoding="utf-8")]
-    os.remove(src)
-    os.remove(dst)
-    return out
+    with tempfile.TemporaryDirectory(prefix="eval_%s." % tag, dir=WORK) as tmp:
+        src, dst = os.path.join(tmp, "chunks.jsonl"), os.path.join(tmp, "chunks.enc.jsonl")
+        with open(src, "w", encoding="utf-8") as f:
+            for t in texts:
+                f.write(json.dumps({"text": t}, ensure_ascii=False) + "\n")
+        subprocess.run(["node", os.path.join(HERE, "encode.js"), TOKENIZER, src, dst], check=True)
+        return [json.loads(l) for l in open(dst, encoding="utf-8")]
 
 
 def torch_labels(model):
@@ -109,13 +107,12 @@ def onnx_labels(path, level=None):
     env = dict(os.environ, KORVELIN_ORT_LEVEL=level) if level else None
 
     def run(id_lists):
-        src = os.path.join(WORK, "ort_ids.%d.txt" % os.getpid())
-        with open(src, "w") as f:
+        with tempfile.NamedTemporaryFile("w", prefix="ort_ids.", suffix=".txt", dir=WORK) as f:
             for ids in id_lists:
                 f.write(" ".join(map(str, ids)) + "\n")
-        res = subprocess.run([os.path.join(WORK, "ort_labels"), path, src], capture_output=True, text=True, check=True,
-                             env=env)
-        os.remove(src)
+            f.flush()
+            res = subprocess.run([os.path.join(WORK, "ort_labels"), path, f.name], capture_output=True, text=True,
+                                 check=True, env=env)
         return [[int(x) for x in line.split()] for line in res.stdout.split("\n")[:len(id_lists)]]
     return run
 

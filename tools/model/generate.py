@@ -225,8 +225,11 @@ class Pools:
         # natural places, international bodies, well-known firms, software and licence names)
         # are trained whole: a user's document can hold any of their entries, and the shipped
         # model should have met every one. The held-out documents draw from their usual fifth.
+        def side(xs, share=0.2):
+            return sorted({x for x in xs if heldout_key(x, share) == held})
+
         def closed(xs, share=0.2):
-            return sorted(set(xs)) if not held else sorted({x for x in xs if heldout_key(x, share)})
+            return side(xs, share) if held else sorted(set(xs))
         self.first = sorted(x for x in faker_first | php_first if heldout_key(x, 0.2) == held)
         self.last = sorted(x for x in faker_last | php_last if heldout_key(x, 0.2) == held)
         fields = php_array(PHP + "/Company.php", "companyField") + COMPANY_FIELDS_EXTRA
@@ -250,9 +253,6 @@ class Pools:
         self.roles = ROLES + (ROLES_HELDOUT_ONLY if held else [])
         self.labels = FIELDS_HELDOUT + FIELDS_TRAIN[::3] if held else FIELDS_TRAIN
         self.rnd = rnd
-
-        def side(xs, share=0.2):
-            return sorted({x for x in xs if heldout_key(x, share) == held})
         # The world: foreign persons by locale, countries in Turkish, world cities (GeoNames
         # and hand-written exonyms), regions, natural places, international bodies, firms.
         self.wfirst = {k: side(v) for k, v in lists["world_first_names"].items()}
