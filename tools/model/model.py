@@ -51,13 +51,18 @@ class Encoder(nn.Module):
         self.register_buffer("pos_ids", torch.arange(MAX_POS).unsqueeze(0), persistent=False)
 
     def forward(self, input_ids, attention_mask, token_type_ids):
+        return self.cls(self.features(input_ids, attention_mask, token_type_ids))
+
+    def features(self, input_ids, attention_mask, token_type_ids):
+        """The last layer's states, before the label head (masked-language pre-training
+        puts its own head on them)."""
         n = input_ids.shape[1]
         x = self.tok(input_ids) + self.pos(self.pos_ids[:, :n]) + self.typ(token_type_ids)
         x = self.drop(self.ln(x))
         bias = (1.0 - attention_mask.to(x.dtype)).unsqueeze(1).unsqueeze(2) * -10000.0
         for layer in self.layers:
             x = layer(x, bias)
-        return self.cls(x)
+        return x
 
 
 def export(model, path, continuation=None):
