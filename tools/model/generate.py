@@ -230,8 +230,8 @@ class Pools:
 
         def closed(xs, share=0.2):
             return side(xs, share) if held else sorted(set(xs))
-        self.first = sorted(x for x in faker_first | php_first if heldout_key(x, 0.2) == held)
-        self.last = sorted(x for x in faker_last | php_last if heldout_key(x, 0.2) == held)
+        self.first = side(faker_first | php_first)
+        self.last = side(faker_last | php_last)
         fields = php_array(PHP + "/Company.php", "companyField") + COMPANY_FIELDS_EXTRA
         self.fields = [f for f in fields if heldout_key(f, 0.25) == held]
         self.banks = BANKS_HELDOUT if held else BANKS_TRAIN
@@ -243,7 +243,7 @@ class Pools:
             base = re.split(r"\s+(Mah|Köyü)\b", n)[0].strip()
             if re.fullmatch(r"[A-ZÇĞİÖŞÜa-zçğıöşü][\wçğıöşüÇĞİÖŞÜ ]{2,25}", base) and not base[0].isdigit():
                 nb.add(" ".join(tr.title(w) for w in base.split()))
-        self.nbhd = sorted(x for x in nb if heldout_key(x, 0.2) == held)
+        self.nbhd = side(nb)
         self.countries = closed([c for c in lists["faker_countries"] if "," not in c])
         self.foreign = closed(FOREIGN_CITIES, 0.25)
         self.streets = lists["faker_streets"]

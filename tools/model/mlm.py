@@ -19,7 +19,7 @@ import time
 import torch
 from torch import nn
 
-from model import WINDOW, Encoder
+from model import WINDOW, add_shape_options, fresh_encoder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -82,7 +82,7 @@ def train(a):
         stream += json.loads(line)["ids"][1:]  # without [CLS], with the line's [SEP]
     vocab = len(json.load(open(os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json"),
                                encoding="utf-8"))["model"]["vocab"])
-    enc = Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+    enc = fresh_encoder(a, vocab)
     head = Head(enc)
     params = list(enc.parameters()) + list(head.parameters())
     opt = torch.optim.AdamW(params, lr=a.lr, weight_decay=0.01)
@@ -114,9 +114,7 @@ def main():
     ap.add_argument("--steps", type=int, default=2000)
     ap.add_argument("--batch", type=int, default=64)
     ap.add_argument("--threads", type=int, default=3)
-    ap.add_argument("--hidden", type=int, default=192)
-    ap.add_argument("--layers", type=int, default=4)
-    ap.add_argument("--ffn", type=int, default=768)
+    add_shape_options(ap)
     ap.add_argument("--lr", type=float, default=8e-4)
     ap.add_argument("--warmup", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)

@@ -65,6 +65,19 @@ class Encoder(nn.Module):
         return x
 
 
+def add_shape_options(ap):
+    """The shape of a fresh encoder. train.py and mlm.py take the same options with the same
+    defaults, so that a pre-trained checkpoint fits the classifier that starts from it
+    (train.py --init)."""
+    ap.add_argument("--hidden", type=int, default=192)
+    ap.add_argument("--layers", type=int, default=4)
+    ap.add_argument("--ffn", type=int, default=768)
+
+
+def fresh_encoder(a, vocab):
+    return Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+
+
 def export(model, path, continuation=None):
     model = Windowed(model, continuation)
     model.eval()

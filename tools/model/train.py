@@ -19,7 +19,7 @@ import torch.multiprocessing as mp
 from torch import nn
 
 import metrics
-from model import LABELS, MAX_POS, WINDOW, Encoder, Windowed
+from model import LABELS, MAX_POS, WINDOW, Windowed, add_shape_options, fresh_encoder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -111,9 +111,7 @@ def main():
     ap.add_argument("--procs", type=int, default=1, help="data-parallel processes")
     ap.add_argument("--threads", type=int, default=2, help="threads of each process")
     ap.add_argument("--batch", type=int, default=32, help="windows a step of each process")
-    ap.add_argument("--hidden", type=int, default=192)
-    ap.add_argument("--layers", type=int, default=4)
-    ap.add_argument("--ffn", type=int, default=768)
+    add_shape_options(ap)
     ap.add_argument("--lr", type=float, default=8e-4)
     ap.add_argument("--warmup", type=int, default=300)
     ap.add_argument("--seed", type=int, default=1)
@@ -155,7 +153,7 @@ def run(rank, a):
         print("data: %d sentences, %d documents, %d held-out documents, vocab %d; %d processes x %d threads, "
               "%d windows a step each; torch %s" % (len(sent), len(docs), len(held), vocab, a.procs, a.threads,
                                                    a.batch, torch.__version__), flush=True)
-    model = Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+    model = fresh_encoder(a, vocab)
     torch.manual_seed(a.seed * 1000 + rank)  # dropout differs between processes
     if a.init:
         model.load_state_dict(torch.load(a.init)["state"])
