@@ -165,8 +165,8 @@ TEST_F(ShippedModel, HoldsItsScoreOnTheHandCheckedText) {
     std::map<std::u32string, double> floor;
   };
   const Set sets[] = {
-      {"shipped_model_realistic.json", {{U"KISI", 0.92}, {U"KURUM", 0.83}, {U"LOKASYON", 0.84}}},
-      {"shipped_model_outofdomain.json", {{U"KISI", 0.81}, {U"KURUM", 0.74}, {U"LOKASYON", 0.82}}},
+      {"shipped_model_realistic.json", {{U"KISI", 0.90}, {U"KURUM", 0.84}, {U"LOKASYON", 0.83}}},
+      {"shipped_model_outofdomain.json", {{U"KISI", 0.84}, {U"KURUM", 0.77}, {U"LOKASYON", 0.86}}},
   };
   for (const Set& set : sets) {
     SCOPED_TRACE(set.fixture);

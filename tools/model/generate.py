@@ -167,6 +167,18 @@ ROLES_HELDOUT_ONLY = ["Laborant", "Veteriner Hekim", "Başmüfettiş", "Bölge M
 HONORIFICS = ["Sayın ", "Dr. ", "Av. ", "Prof. Dr. ", "Doç. Dr. ", "Uzm. Dr. ", "Op. Dr. ",
               "Öğr. Gör. ", "Arş. Gör. ", "Mali Müşavir ", "Hemşire ", "Mühendis ", "Av. Arb. ",
               "Dr. Öğr. Üyesi ", "Uzm. ", "Müh. ", "Yrd. Doç. Dr. ", "Ecz. ", "Dt. "]
+# Kinship and relation nouns that open a sentence right before a name ("Babası Ahmet Kaya",
+# "Eşi Ayşe ..."), and forms of address of other languages and of old texts: capitalised like
+# the name, never part of it.
+KIN_NOUNS = ["Babası", "Annesi", "Eşi", "Kardeşi", "Ağabeyi", "Ablası", "Oğlu", "Kızı", "Amcası",
+             "Dayısı", "Teyzesi", "Halası", "Dedesi", "Ninesi", "Babaannesi", "Anneannesi", "Torunu",
+             "Yeğeni", "Kuzeni", "Nişanlısı", "Kocası", "Karısı", "Arkadaşı", "Komşusu", "Öğrencisi",
+             "Hocası", "Ortağı", "Vekili", "Doktoru", "Menajeri", "Rakibi", "Selefi", "Halefi",
+             "Yardımcısı", "Sözcüsü", "Biyografi yazarı", "Çağdaşı", "Meslektaşı", "Eski eşi", "Üvey annesi"]
+FOREIGN_TITLES = ["Sir ", "Lady ", "Lord ", "Don ", "Dona ", "Doña ", "Madam ", "Mösyö ", "Bay ", "Bayan ",
+                  "Kral ", "Kraliçe ", "Prens ", "Prenses ", "Papa ", "Şeyh ", "Aziz ", "Hz. ", "Mr. ",
+                  "Mrs. ", "Ms. ", "Herr ", "Frau ", "Monsieur ", "General ", "Kaptan ", "Rahip ", "Peder ",
+                  "Kont ", "Kontes ", "Dük ", "Baron ", "İmparator ", "Şah ", "Emir ", "Senatör ", "Başrahip "]
 # Field labels of forms, letters and invoices; the value after them is no entity here.
 FIELDS_TRAIN = ["Ücret", "Konu", "Taraflar", "Tutar", "Açıklama", "Sonuç", "Görevli", "İmza", "Adres",
                 "Tarih", "Danışman", "Sayı", "Ek", "Ekler", "Not", "Dosya No", "Esas No", "Karar No",
@@ -844,9 +856,9 @@ class Gen:
         pieces.append((template[pos:], None))
         return pieces
 
-    def entity_piece(self):
+    def entity_piece(self, kind=None):
         r = self.r
-        x = r.random()
+        x = r.random() if kind is None else {"PER": 0.2, "ORG": 0.6, "LOC": 0.9}[kind]
         if x < 0.45:
             t = "PER"
             if r.random() < 0.3:
@@ -855,6 +867,9 @@ class Gen:
             ent = self.person()
         elif x < 0.75:
             t, ent = "ORG", self.org()
+            # news agencies and international bodies in capitals ("AA", "UNICEF") as sources
+            if not self.held and r.random() < 0.12:
+                ent = self.acronym() if r.random() < 0.5 else r.choice(self.p.intl)
         else:
             t, ent = "LOC", self.place()
         out = [(ent, t)]
@@ -864,12 +879,37 @@ class Gen:
             out.append(("'" + (tr.upper(sx) if ent.isupper() else sx), None))
         return out
 
+    def entity_list(self):
+        """Two to four entities in a row, split by commas and a last "ve", "ile" or "veya"
+        ("Ali Kaya, Bursa ve UNICEF"): each one is its own span, the separators stay outside."""
+        r = self.r
+        n = r.choice([2, 2, 3, 3, 4])
+        kind = r.choice(["PER", "ORG", "LOC"]) if r.random() < 0.5 else None
+        out = []
+        for i in range(n):
+            if i:
+                last = i == n - 1 and r.random() < 0.7
+                out.append((" %s " % r.choice(["ve", "ve", "ile", "veya"]) if last else r.choice([", ", ", ", "; ", " / "]), None))
+            out += self.entity_piece(kind)
+        return out
+
+    def cap_word(self):
+        """A capitalised word that is no entity, right after a name ("... Kaya Mart ayında")."""
+        r = self.r
+        x = r.random()
+        if x < 0.45:
+            return r.choice(CAP_WORDS)
+        if x < 0.7:
+            return self.nonentity()
+        return tr.title(r.choice(self.p.words))
+
 
 FRAMES_TRAIN = [
     "{E} notuna göre, {C}", "{E} tarafından bildirildiğine göre {C}", "{C} ({E})",
     "{E} şunu belirtti: {C}", "{C} Bu konuda {E} bilgilendirildi.", "{E} ile ilgili not: {C}",
     "{E} adına: {C}", "{C} İletişim: {E}", "{E} - {C}", "Sayın yetkili, {C} {E}",
     "{E} muhabirinin aktardığına göre {C}", "{C} (Kaynak: {E})", "{C} {E} da bu görüşte.",
+    "{E} verilerine göre {C}", "{E} kaynaklarına göre, {C}", "{C} Haber: {E}",
 ]
 FRAMES_HELDOUT = ["{E} açıklamasında şöyle dedi: {C}", "{C} Hazırlayan: {E}", "{E} için hatırlatma: {C}"]
 
@@ -899,6 +939,12 @@ def carrier_example(g, sent, frames, gaz):
         pieces.append((f[pos:], None))
     else:
         words = sent.split(" ")
+        z = 1.0 if g.held else r.random()
+        if z < 0.07:
+            # a relation noun or a form of address opens the sentence before the name
+            pre = r.choice(KIN_NOUNS) + " " if r.random() < 0.6 else r.choice(FOREIGN_TITLES)
+            name = g.world_person() if r.random() < 0.5 else g.person(False)
+            return [(pre, None), (name, "PER"), (r.choice([" ", ", ", " "]) + lower_first(sent), None)]
         k = r.randint(1, max(1, len(words) - 1))
         # Often joined by a conjunction or a comma after an ordinary word ("fiyatları ve
         # Anadolu Lojistik"): the word before the name is never part of it.
@@ -911,7 +957,10 @@ def carrier_example(g, sent, frames, gaz):
             before, after = ", ", " "
         else:
             before, after = " ", " "
-        pieces = [(" ".join(words[:k]) + before, None)] + g.entity_piece() + [(after + " ".join(words[k:]), None)]
+        ent = g.entity_list() if z < 0.2 else g.entity_piece()
+        if 0.2 <= z < 0.28:
+            ent.append((" " + g.cap_word(), None))
+        pieces = [(" ".join(words[:k]) + before, None)] + ent + [(after + " ".join(words[k:]), None)]
     return pieces
 
 
