@@ -939,6 +939,8 @@ def carrier_example(g, sent, frames, gaz):
         pieces.append((f[pos:], None))
     else:
         words = sent.split(" ")
+        # The kinds below are drawn on the training side only: the held-out documents stay
+        # byte for byte those that earlier models were scored on, so the scores compare.
         z = 1.0 if g.held else r.random()
         if z < 0.07:
             # a relation noun or a form of address opens the sentence before the name
