@@ -858,14 +858,16 @@ class Gen:
 
     def entity_piece(self, kind=None):
         r = self.r
-        x = r.random() if kind is None else {"PER": 0.2, "ORG": 0.6, "LOC": 0.9}[kind]
-        if x < 0.45:
+        if kind is None:
+            x = r.random()
+            kind = "PER" if x < 0.45 else "ORG" if x < 0.75 else "LOC"
+        if kind == "PER":
             t = "PER"
             if r.random() < 0.3:
                 pre, ent, post = self.titled()
                 return [(pre, None), (ent, t), (post, None)]
             ent = self.person()
-        elif x < 0.75:
+        elif kind == "ORG":
             t, ent = "ORG", self.org()
             # news agencies and international bodies in capitals ("AA", "UNICEF") as sources
             if not self.held and r.random() < 0.12:
