@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs the exported model in ONNX Runtime (through work/ort_check) and in PyTorch on the
 same ids and compares the scores; also times a 512-position run on one thread.
-  check_export.py <model.onnx> <model.pt> [runs] [--int8]
+  check_export.py <model.onnx> <model.pt>[,<model.pt> ...] [runs] [--int8]
 
 The PyTorch side reads every chunk through all 11 full windows, so the lengths below
 (1, the edges of one, two and the last window, 512) check that the exported graph's
@@ -15,19 +15,17 @@ import sys
 
 import torch
 
-from model import Encoder, Windowed, continuation_table
+from model import Windowed, continuation_table, load_checkpoints
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 args = [a for a in sys.argv[1:] if a != "--int8"]
 int8 = "--int8" in sys.argv[1:]
 onnx_path = args[0]
-ck = torch.load(args[1])
+enc = load_checkpoints(args[1].split(","))
 runs = int(args[2]) if len(args) > 2 else 30
-c = ck["cfg"]
+c = enc.cfg
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
-m = Windowed(Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"]),
-             continuation_table(TOKENIZER), every_window=True)
-m.enc.load_state_dict(ck["state"])
+m = Windowed(enc, continuation_table(TOKENIZER), every_window=True)
 m.eval()
 torch.set_num_threads(1)
 r = random.Random(0)

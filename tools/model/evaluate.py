@@ -21,7 +21,7 @@ import tempfile
 import torch
 
 import metrics
-from model import LABELS, MAX_POS, Encoder, Windowed, continuation_table
+from model import LABELS, MAX_POS, Windowed, continuation_table, load_checkpoints
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -68,12 +68,8 @@ def parse_realistic(path):
     return docs
 
 
-def load_model(path):
-    ck = torch.load(path)
-    c = ck["cfg"]
-    m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], labels=c["labels"])
-    m.load_state_dict(ck["state"])
-    m = Windowed(m, None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER))
+def load_model(paths):
+    m = Windowed(load_checkpoints(paths.split(",")), None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER))
     m.eval()
     return m
 
@@ -162,7 +158,8 @@ def score(labeller, docs, tag, errors=None, leak=None, unseen=None):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"))
+    ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"),
+                    help="a checkpoint, or several joined by commas (scored as their ensemble)")
     ap.add_argument("--onnx", help="score an exported model_merged.onnx instead of a checkpoint")
     ap.add_argument("--out")
     ap.add_argument("--errors", action="store_true")

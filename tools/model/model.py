@@ -78,6 +78,38 @@ def fresh_encoder(a, vocab):
     return Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
 
 
+class Ensemble(nn.Module):
+    """Encoders of one shape trained from different seeds, read as one model: the label
+    scores are the mean of theirs. Members trained apart make different mistakes on text
+    unlike their training data, and the mean keeps what they agree on."""
+
+    def __init__(self, members):
+        super().__init__()
+        self.members = nn.ModuleList(members)
+        self.cfg = dict(members[0].cfg, members=len(members))
+
+    def forward(self, input_ids, attention_mask, token_type_ids):
+        out = self.members[0](input_ids, attention_mask, token_type_ids)
+        for m in self.members[1:]:
+            out = out + m(input_ids, attention_mask, token_type_ids)
+        return out * (1.0 / len(self.members))
+
+
+def load_checkpoints(paths):
+    """One checkpoint written by train.py gives its Encoder; several give their Ensemble."""
+    members = []
+    for path in paths:
+        ck = torch.load(path)
+        c = ck["cfg"]
+        m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], drop=c["drop"],
+                    labels=c["labels"])
+        m.load_state_dict(ck["state"])
+        members.append(m)
+    if any(m.cfg != members[0].cfg for m in members):
+        raise SystemExit("model: the checkpoints %s are not of one shape" % ", ".join(paths))
+    return members[0] if len(members) == 1 else Ensemble(members)
+
+
 def export(model, path, continuation=None):
     model = Windowed(model, continuation)
     model.eval()
@@ -158,7 +190,12 @@ class Windowed(nn.Module):
         if self.every_window:
             flat = self.enc(ids, mask, types).reshape(N_WINDOWS * WINDOW, -1)
         else:
-            flat = self.scores(ids, mask, types)  # [count * length, L]
+            members = self.enc.members if isinstance(self.enc, Ensemble) else [self.enc]
+            flat = self.scores(members[0], ids, mask, types)  # [count * length, L]
+            for e in members[1:]:
+                flat = flat + self.scores(e, ids, mask, types)
+            if len(members) > 1:
+                flat = flat * (1.0 / len(members))
         w = self.window[:n]
         out = flat[w * (length - STRIDE) + self.offset[:n]]  # [n, L]: row w * length + (i - w * STRIDE)
         if self.word_level:
@@ -173,12 +210,12 @@ class Windowed(nn.Module):
             out = torch.where(cont.unsqueeze(1) > 0, inside, out)
         return out.unsqueeze(0)
 
-    def scores(self, ids, mask, types):
+    @staticmethod
+    def scores(enc, ids, mask, types):
         """Encoder.forward (in eval mode) over windows [count, length] -> [count * length, L],
         with the rows of every matrix product in one dimension: the window count and length
         are known only at run time, and ONNX Runtime turns MatMul + Add into one Gemm only
         for 2-D inputs (the residual Add and layer norm are fused by fuse.py)."""
-        enc = self.enc
         count, length = ids.shape[0], ids.shape[1]
         x = enc.tok(ids) + enc.pos(enc.pos_ids[:, :length]) + enc.typ(types)
         x = enc.ln(x).reshape(-1, enc.cfg["h"])

@@ -18,7 +18,8 @@ The weights use 7 bits (-63..63) unless --full-range is given: x86 CPUs without 
 multiply uint8 by int8 in pairs that are summed into 16 bits with saturation (255 * 127 * 2
 does not fit, 255 * 63 * 2 does), so with 7 bits the integer products are exact on every
 CPU and a user's machine gives the labels measured here. The classifier (the last
-MatMul, a few thousand weights whose scores are the labels) stays float; --keep names
+MatMul, a few thousand weights whose scores are the labels; each member's in an ensemble)
+stays float; --keep names
 further weight initializers that stay float."""
 import argparse
 import sys
@@ -57,8 +58,13 @@ def quantize(model, levels, keep):
     graph = model.graph
     inits = {i.name: i for i in graph.initializer}
     candidates = [n for n in graph.node if n.op_type in ("MatMul", "Gemm") and weight_matrix(n, inits) is not None]
-    # The classifier: the last weight matrix of the graph.
-    skip = set(keep) | ({candidates[-1].input[1]} if candidates else set())
+    # The classifier: the last weight matrix of the graph, and in an ensemble every member's,
+    # known by its width (one column a label).
+    heads = set()
+    if candidates:
+        labels = weight_matrix(candidates[-1], inits).shape[1]
+        heads = {n.input[1] for n in candidates if weight_matrix(n, inits).shape[1] == labels}
+    skip = set(keep) | heads
     nodes, used, done = [], {}, 0
     for node in graph.node:
         w = weight_matrix(node, inits) if node in candidates and node.input[1] not in skip else None
