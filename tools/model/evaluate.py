@@ -69,7 +69,8 @@ def parse_realistic(path):
 
 
 def load_model(paths):
-    m = Windowed(load_checkpoints(paths.split(",")), None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER))
+    continuation = None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER)
+    m = Windowed(load_checkpoints(paths.split(",")), continuation)
     m.eval()
     return m
 
