@@ -89,10 +89,16 @@ class Ensemble(nn.Module):
         self.cfg = dict(members[0].cfg, members=len(members))
 
     def forward(self, input_ids, attention_mask, token_type_ids):
-        out = self.members[0](input_ids, attention_mask, token_type_ids)
-        for m in self.members[1:]:
-            out = out + m(input_ids, attention_mask, token_type_ids)
-        return out * (1.0 / len(self.members))
+        return mean_scores([m(input_ids, attention_mask, token_type_ids) for m in self.members])
+
+
+def mean_scores(scores):
+    """The mean of the members' score tensors; a single one is returned as it is, so that a
+    one-member export has no extra node."""
+    out = scores[0]
+    for s in scores[1:]:
+        out = out + s
+    return out if len(scores) == 1 else out * (1.0 / len(scores))
 
 
 def load_checkpoints(paths):
@@ -191,11 +197,7 @@ class Windowed(nn.Module):
             flat = self.enc(ids, mask, types).reshape(N_WINDOWS * WINDOW, -1)
         else:
             members = self.enc.members if isinstance(self.enc, Ensemble) else [self.enc]
-            flat = self.scores(members[0], ids, mask, types)  # [count * length, L]
-            for e in members[1:]:
-                flat = flat + self.scores(e, ids, mask, types)
-            if len(members) > 1:
-                flat = flat * (1.0 / len(members))
+            flat = mean_scores([self.scores(e, ids, mask, types) for e in members])  # [count * length, L]
         w = self.window[:n]
         out = flat[w * (length - STRIDE) + self.offset[:n]]  # [n, L]: row w * length + (i - w * STRIDE)
         if self.word_level:
