@@ -67,7 +67,7 @@ TEST(ShippedTokenizer, EncodesLikeTheReferenceLibrary) {
 }
 
 // The folder ships inside the installer: 60 MB is what the model may grow to (an ensemble
-// of int8 encoders takes about 15 MB a member).
+// of int8 encoders takes about 5.5 MB a member).
 TEST(ShippedModelFolder, IsSmallAndLabelsAreTheSevenBioLabels) {
   std::uintmax_t bytes = 0;
   for (const auto& f : fs::directory_iterator(kShipped))

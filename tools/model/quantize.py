@@ -14,6 +14,13 @@ with W quantized symmetrically per output column to int8 (zero point 0, so it is
 out). ONNX Runtime fuses the pattern into its DynamicQuantizeMatMul kernel; the
 activations are quantized at run time over the whole tensor (uint8, asymmetric).
 
+Every embedding table a Gather reads (token and position rows) is stored as int8 too, one
+symmetric scale a row (-127..127: the rows are only looked up and scaled back, never
+multiplied as integers), and read as
+  Gather(table_q, ids) -> Cast -> Mul(Gather(row_scale, ids))
+The token tables are most of the file (16,000 rows of 192 floats a member), so this cuts it
+to about a third; every entry comes back within 1/254 of its row's largest magnitude.
+
 The weights use 7 bits (-63..63) unless --full-range is given: x86 CPUs without VNNI
 multiply uint8 by int8 in pairs that are summed into 16 bits with saturation (255 * 127 * 2
 does not fit, 255 * 63 * 2 does), so with 7 bits the integer products are exact on every
@@ -35,6 +42,39 @@ def quantize_columns(w, levels):
     scale = np.where(peak > 0, peak / levels, 1.0).astype(np.float32)
     q = np.clip(np.rint(w / scale), -levels, levels).astype(np.int8)
     return q, scale
+
+
+def quantize_rows(w):
+    """w [R, C] float -> int8 [R, C], per-row scale [R, 1] (float32)."""
+    peak = np.abs(w).max(axis=1, keepdims=True)
+    scale = np.where(peak > 0, peak / 127, 1.0).astype(np.float32)
+    return np.clip(np.rint(w / scale), -127, 127).astype(np.int8), scale
+
+
+def embedding_table(node, inits, keep):
+    """The [R, C] float table a Gather looks rows up in, or None."""
+    if node.op_type != "Gather" or node.input[0] not in inits or node.input[0] in keep:
+        return None
+    if any(a.name == "axis" and helper.get_attribute_value(a) != 0 for a in node.attribute):
+        return None
+    w = numpy_helper.to_array(inits[node.input[0]])
+    return w if w.dtype == np.float32 and w.ndim == 2 else None
+
+
+def lookup_nodes(node, w, inits, used):
+    """The int8 form of one embedding Gather; adds the table's int8 rows and scales once."""
+    table, ids, base = node.input[0], node.input[1], node.output[0]
+    if table not in used:
+        q, scale = quantize_rows(w)
+        inits.append(numpy_helper.from_array(q, table + "_int8"))
+        inits.append(numpy_helper.from_array(scale, table + "_rowscale"))
+        used[table] = True
+    return [
+        helper.make_node("Gather", [table + "_int8", ids], [base + "_q"], name=base + "_lookup"),
+        helper.make_node("Gather", [table + "_rowscale", ids], [base + "_s"], name=base + "_lookup_scale"),
+        helper.make_node("Cast", [base + "_q"], [base + "_f32"], to=TensorProto.FLOAT, name=base + "_cast"),
+        helper.make_node("Mul", [base + "_f32", base + "_s"], [base], name=base + "_rescale"),
+    ]
 
 
 def weight_matrix(node, inits):
@@ -67,6 +107,10 @@ def quantize(model, levels, keep):
     skip = set(keep) | heads
     nodes, used, done = [], {}, 0
     for node in graph.node:
+        table = embedding_table(node, inits, keep)
+        if table is not None:
+            nodes += lookup_nodes(node, table, graph.initializer, used)
+            continue
         w = weight_matrix(node, inits) if node in candidates and node.input[1] not in skip else None
         if w is None:
             nodes.append(node)
