@@ -36,19 +36,18 @@ import onnx
 from onnx import TensorProto, helper, numpy_helper
 
 
+def quantize_symmetric(w, levels, axis):
+    """w float -> int8 in -levels..levels, with one scale (float32) for each slice along
+    `axis`, kept as a size-1 dimension so that it broadcasts against w."""
+    peak = np.abs(w).max(axis=axis, keepdims=True)
+    scale = np.where(peak > 0, peak / levels, 1.0).astype(np.float32)
+    return np.clip(np.rint(w / scale), -levels, levels).astype(np.int8), scale
+
+
 def quantize_columns(w, levels):
     """w [K, N] float -> int8 [K, N], per-column scale [N] (float32)."""
-    peak = np.abs(w).max(axis=0)
-    scale = np.where(peak > 0, peak / levels, 1.0).astype(np.float32)
-    q = np.clip(np.rint(w / scale), -levels, levels).astype(np.int8)
-    return q, scale
-
-
-def quantize_rows(w):
-    """w [R, C] float -> int8 [R, C], per-row scale [R, 1] (float32)."""
-    peak = np.abs(w).max(axis=1, keepdims=True)
-    scale = np.where(peak > 0, peak / 127, 1.0).astype(np.float32)
-    return np.clip(np.rint(w / scale), -127, 127).astype(np.int8), scale
+    q, scale = quantize_symmetric(w, levels, 0)
+    return q, scale[0]
 
 
 def embedding_table(node, inits, keep):
@@ -65,7 +64,7 @@ def lookup_nodes(node, w, inits, used):
     """The int8 form of one embedding Gather; adds the table's int8 rows and scales once."""
     table, ids, base = node.input[0], node.input[1], node.output[0]
     if table not in used:
-        q, scale = quantize_rows(w)
+        q, scale = quantize_symmetric(w, 127, 1)  # per-row scale [R, 1]
         inits.append(numpy_helper.from_array(q, table + "_int8"))
         inits.append(numpy_helper.from_array(scale, table + "_rowscale"))
         used[table] = True
