@@ -16,7 +16,7 @@ cfg = m.cfg
 export(m, os.path.join(DEST, "model_merged.onnx"), continuation_table(os.path.join(DEST, "tokenizer.json")))
 config = {
     "model_type": "korvelin-encoder",
-    "window": 64, "window_stride": 48, "word_level_labels": True,
+    "window": cfg["window"], "window_stride": cfg["stride"], "word_level_labels": True,
     "architectures": ["KorvelinTokenClassifier"],
     "hidden_size": cfg["h"], "num_hidden_layers": cfg["layers"], "num_attention_heads": cfg["heads"],
     "intermediate_size": cfg["ffn"], "max_position_embeddings": 512, "vocab_size": cfg["vocab"],

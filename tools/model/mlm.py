@@ -19,7 +19,7 @@ import time
 import torch
 from torch import nn
 
-from model import WINDOW, add_shape_options, fresh_encoder
+from model import add_shape_options, fresh_encoder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -54,14 +54,14 @@ class Head(nn.Module):
         return self.out(self.ln(nn.functional.gelu(self.dense(x))))
 
 
-def batch(stream, n, vocab, rnd):
-    """n windows of the line stream ([CLS] + WINDOW - 1 pieces), 15% of the pieces to be
+def batch(stream, n, size, vocab, rnd):
+    """n windows of the line stream ([CLS] + size - 1 pieces), 15% of the pieces to be
     predicted: 80% of them shown as [MASK], 10% as a random piece, 10% as they are."""
-    ids = torch.empty(n, WINDOW, dtype=torch.int64)
+    ids = torch.empty(n, size, dtype=torch.int64)
     for i in range(n):
-        s = rnd.randrange(0, len(stream) - WINDOW)
+        s = rnd.randrange(0, len(stream) - size)
         ids[i, 0] = CLS
-        ids[i, 1:] = torch.tensor(stream[s:s + WINDOW - 1])
+        ids[i, 1:] = torch.tensor(stream[s:s + size - 1])
     target = torch.full_like(ids, -100)
     pick = (torch.rand(ids.shape) < 0.15) & (ids >= FIRST_PIECE)
     target[pick] = ids[pick]
@@ -94,7 +94,7 @@ def train(a):
         frac = step / a.steps
         for g in opt.param_groups:
             g["lr"] = a.lr * min(1.0, (step + 1) / a.warmup) * max(0.02, 1 - frac)
-        ids, target = batch(stream, a.batch, vocab, rnd)
+        ids, target = batch(stream, a.batch, enc.cfg["window"], vocab, rnd)
         x = enc.features(ids, torch.ones_like(ids), torch.zeros_like(ids))
         sel = target >= 0
         loss = lossf(head(x[sel]), target[sel])

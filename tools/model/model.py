@@ -7,6 +7,13 @@ from torch import nn
 
 LABELS = ["O", "B-PER", "I-PER", "B-ORG", "I-ORG", "B-LOC", "I-LOC"]
 MAX_POS = 512
+# The encoder is trained on short windows; a chunk of up to 512 positions is read as
+# overlapping windows of WINDOW positions, STRIDE apart, and each position takes its
+# scores from the window in which it sits most centrally. Attention over a whole chunk
+# would have to be learnt on whole chunks, which is many times dearer to train. These
+# are the defaults of a fresh encoder; a trained one carries its own in its cfg.
+WINDOW = 64
+STRIDE = 48
 
 
 class Layer(nn.Module):
@@ -38,9 +45,13 @@ class Layer(nn.Module):
 
 
 class Encoder(nn.Module):
-    def __init__(self, vocab, h=192, layers=4, heads=4, ffn=768, drop=0.1, labels=len(LABELS)):
+    def __init__(self, vocab, h=192, layers=4, heads=4, ffn=768, drop=0.1, labels=len(LABELS), window=WINDOW,
+                 stride=STRIDE):
         super().__init__()
-        self.cfg = dict(vocab=vocab, h=h, layers=layers, heads=heads, ffn=ffn, drop=drop, labels=labels)
+        # The window an encoder was trained on is part of its shape: only the positions of
+        # one window have learnt embeddings, and the export reads chunks in such windows.
+        self.cfg = dict(vocab=vocab, h=h, layers=layers, heads=heads, ffn=ffn, drop=drop, labels=labels,
+                        window=window, stride=stride)
         self.tok = nn.Embedding(vocab, h)
         self.pos = nn.Embedding(MAX_POS, h)
         self.typ = nn.Embedding(2, h)
@@ -72,10 +83,16 @@ def add_shape_options(ap):
     ap.add_argument("--hidden", type=int, default=192)
     ap.add_argument("--layers", type=int, default=4)
     ap.add_argument("--ffn", type=int, default=768)
+    ap.add_argument("--window-size", type=int, default=WINDOW, help="positions of a training window")
+    ap.add_argument("--window-stride", type=int, default=STRIDE, help="positions between the export's windows")
 
 
 def fresh_encoder(a, vocab):
-    return Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn)
+    if not 0 < a.window_stride <= a.window_size <= MAX_POS or (a.window_size - a.window_stride) % 2:
+        raise SystemExit("model: a window of %d positions %d apart does not tile a chunk"
+                         % (a.window_size, a.window_stride))
+    return Encoder(vocab, h=a.hidden, layers=a.layers, heads=4, ffn=a.ffn, window=a.window_size,
+                   stride=a.window_stride)
 
 
 class Ensemble(nn.Module):
@@ -107,8 +124,9 @@ def load_checkpoints(paths):
     for path in paths:
         ck = torch.load(path)
         c = ck["cfg"]
+        # checkpoints written before the window was stored were all trained on 64 / 48
         m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], drop=c["drop"],
-                    labels=c["labels"])
+                    labels=c["labels"], window=c.get("window", 64), stride=c.get("stride", 48))
         m.load_state_dict(ck["state"])
         members.append(m)
     if any(m.cfg != members[0].cfg for m in members):
@@ -136,28 +154,24 @@ def export(model, path, continuation=None):
     onnx.save(graph, path)
 
 
-# The encoder is trained on short windows; a chunk of up to 512 positions is read as
-# overlapping windows of WINDOW positions, STRIDE apart, and each position takes its
-# scores from the window in which it sits most centrally. Attention over a whole chunk
-# would have to be learnt on whole chunks, which is many times dearer to train.
-WINDOW = 64
-STRIDE = 48
-MARGIN = (WINDOW - STRIDE) // 2
-N_WINDOWS = (MAX_POS + STRIDE - 1) // STRIDE  # 11 windows cover 512 positions
+def window_count(window, stride):
+    """How many windows, stride apart, cover a chunk of MAX_POS positions."""
+    return (MAX_POS + stride - 1) // stride
 
 
-def window_of(i):
+def window_of(i, window, stride):
     """The window whose scores position i takes: the one where it sits most centrally."""
-    return min(max((i - MARGIN) // STRIDE, 0), N_WINDOWS - 1)
+    return min(max((i - (window - stride) // 2) // stride, 0), window_count(window, stride) - 1)
 
 
 class Windowed(nn.Module):
     """[1, n] ids -> [1, n, L] scores, n from 1 to 512, through overlapping windows.
 
-    Only the windows that some position of the chunk reads are run (window_of(n - 1) + 1
-    of them, all computed in the graph from n), each min(n, WINDOW) positions long: a
-    short chunk costs what its positions cost, not a whole 512-position chunk's 11
-    windows. Every position sees the same context as in a run over all 11 full windows
+    The windows are the encoder's own (its cfg's window and stride). Only the windows that
+    some position of the chunk reads are run (window_of(n - 1) + 1 of them, all computed in
+    the graph from n), each min(n, window) positions long: a short chunk costs what its
+    positions cost, not a whole 512-position chunk's windows (11 of 64 positions 48 apart).
+    Every position sees the same context as in a run over all the full windows
     (`every_window`; positions past the chunk's end are masked out of attention either
     way), so the scores are those of that run up to float rounding.
 
@@ -169,14 +183,17 @@ class Windowed(nn.Module):
         super().__init__()
         self.enc = encoder
         self.every_window = every_window
+        self.size, self.stride = encoder.cfg["window"], encoder.cfg["stride"]
+        self.count = window_count(self.size, self.stride)
         self.word_level = continuation is not None
         if self.word_level:
             self.register_buffer("cont", torch.as_tensor(continuation, dtype=torch.int64), persistent=False)
             self.register_buffer("tri", torch.tril(torch.ones(MAX_POS, MAX_POS)), persistent=False)
             self.register_buffer("positions", torch.arange(MAX_POS, dtype=torch.float32), persistent=False)
-        self.register_buffer("window", torch.tensor([window_of(i) for i in range(MAX_POS)]), persistent=False)
+        self.register_buffer("window", torch.tensor([window_of(i, self.size, self.stride) for i in range(MAX_POS)]),
+                             persistent=False)
         self.register_buffer("offset", torch.arange(MAX_POS), persistent=False)
-        self.register_buffer("pad", torch.zeros(1, (N_WINDOWS - 1) * STRIDE + WINDOW, dtype=torch.int64),
+        self.register_buffer("pad", torch.zeros(1, (self.count - 1) * self.stride + self.size, dtype=torch.int64),
                              persistent=False)
 
     def forward(self, input_ids, attention_mask, token_type_ids):
@@ -184,22 +201,22 @@ class Windowed(nn.Module):
         # exported graph from the input's shape rather than fixed at tracing time.
         n = torch._shape_as_tensor(input_ids)[1]
         count = self.window[n - 1] + 1
-        length = torch.clamp(n, max=WINDOW)
-        if self.every_window:  # the reference the checks compare against: Encoder.forward on 11 windows
-            count, length = N_WINDOWS, WINDOW
-        # Window w holds positions w * STRIDE ... + length - 1; those past the chunk's
+        length = torch.clamp(n, max=self.size)
+        if self.every_window:  # the reference the checks compare against: Encoder.forward on all windows
+            count, length = self.count, self.size
+        # Window w holds positions w * stride ... + length - 1; those past the chunk's
         # end read the padding (masked).
-        where = (self.offset[:count] * STRIDE).unsqueeze(1) + self.offset[:length].unsqueeze(0)
+        where = (self.offset[:count] * self.stride).unsqueeze(1) + self.offset[:length].unsqueeze(0)
         ids = torch.cat([input_ids, self.pad], dim=1)[0][where]
         mask = torch.cat([attention_mask, self.pad], dim=1)[0][where]
         types = torch.cat([token_type_ids, self.pad], dim=1)[0][where]
         if self.every_window:
-            flat = self.enc(ids, mask, types).reshape(N_WINDOWS * WINDOW, -1)
+            flat = self.enc(ids, mask, types).reshape(self.count * self.size, -1)
         else:
             members = self.enc.members if isinstance(self.enc, Ensemble) else [self.enc]
             flat = mean_scores([self.scores(e, ids, mask, types) for e in members])  # [count * length, L]
         w = self.window[:n]
-        out = flat[w * (length - STRIDE) + self.offset[:n]]  # [n, L]: row w * length + (i - w * STRIDE)
+        out = flat[w * (length - self.stride) + self.offset[:n]]  # [n, L]: row w * length + (i - w * stride)
         if self.word_level:
             cont = self.cont[input_ids[0]]  # [n]
             starts = self.positions[:n] * (1 - cont).to(torch.float32)

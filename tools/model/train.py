@@ -19,7 +19,7 @@ import torch.multiprocessing as mp
 from torch import nn
 
 import metrics
-from model import LABELS, MAX_POS, WINDOW, Windowed, add_shape_options, fresh_encoder
+from model import LABELS, MAX_POS, Windowed, add_shape_options, fresh_encoder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -67,19 +67,19 @@ def token_labels(offsets, ents):
     return labels
 
 
-def window_batch(docs, sent, n_docs, n_sent, rnd):
-    """Random windows of WINDOW positions out of documents (a third of them at the start,
-    where the chunk's [CLS] is), and sentences cut to WINDOW, as the exported model reads
+def window_batch(docs, sent, n_docs, n_sent, size, rnd):
+    """Random windows of `size` positions out of documents (a third of them at the start,
+    where the chunk's [CLS] is), and sentences cut to `size`, as the exported model reads
     a chunk: positions restart in every window."""
     rows = []
     for _ in range(n_docs):
         d = docs[rnd.randrange(len(docs))]
         n = len(d[2])
-        start = 0 if rnd.random() < 0.33 or n <= WINDOW else rnd.randrange(0, n - WINDOW + 1)
-        rows.append((d[2][start:start + WINDOW], d[4][start:start + WINDOW]))
+        start = 0 if rnd.random() < 0.33 or n <= size else rnd.randrange(0, n - size + 1)
+        rows.append((d[2][start:start + size], d[4][start:start + size]))
     for _ in range(n_sent):
         d = sent[rnd.randrange(len(sent))]
-        rows.append((d[2][:WINDOW], d[4][:WINDOW]))
+        rows.append((d[2][:size], d[4][:size]))
     n = max(len(r[0]) for r in rows)
     ids = torch.zeros(len(rows), n, dtype=torch.int64)
     mask = torch.zeros(len(rows), n, dtype=torch.int64)
@@ -161,6 +161,8 @@ def run(rank, a):
     step, seen = 0, 0
     if a.resume:
         st = torch.load(a.state)
+        if st.get("cfg", model.cfg) != model.cfg:  # the window is not in the weights' shapes
+            sys.exit("train: %s was trained with %s, not %s" % (a.state, st["cfg"], model.cfg))
         model.load_state_dict(st["state"])
         opt.load_state_dict(st["opt"])
         step, seen = st["step"], st["seen"]
@@ -183,7 +185,7 @@ def run(rank, a):
         for g in opt.param_groups:
             g["lr"] = lr
         nd = (a.batch * 3) // 4 if frac >= a.sentence_share else 0
-        ids, mask, types, lab = window_batch(docs, sent, nd, a.batch - nd, rnd)
+        ids, mask, types, lab = window_batch(docs, sent, nd, a.batch - nd, model.cfg["window"], rnd)
         logits = net(ids, mask, types)
         loss = lossf(logits.reshape(-1, logits.shape[-1]), lab.reshape(-1))
         opt.zero_grad()
@@ -199,8 +201,8 @@ def run(rank, a):
             last_log = now
         if step % a.save_every == 0 or step % a.eval_every == 0 or step == a.steps:
             if lead:
-                st = {"state": model.state_dict(), "opt": opt.state_dict(), "step": step, "seen": seen,
-                      "torch_rng": torch.get_rng_state()}
+                st = {"cfg": model.cfg, "state": model.state_dict(), "opt": opt.state_dict(), "step": step,
+                      "seen": seen, "torch_rng": torch.get_rng_state()}
                 rs = [None] * a.procs
             else:
                 st, rs = None, None
