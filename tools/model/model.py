@@ -124,9 +124,9 @@ def load_checkpoints(paths):
     for path in paths:
         ck = torch.load(path)
         c = ck["cfg"]
-        # checkpoints written before the window was stored were all trained on 64 / 48
-        m = Encoder(c["vocab"], h=c["h"], layers=c["layers"], heads=c["heads"], ffn=c["ffn"], drop=c["drop"],
-                    labels=c["labels"], window=c.get("window", 64), stride=c.get("stride", 48))
+        # cfg holds Encoder's own arguments; checkpoints written before the window was
+        # stored were all trained on 64 / 48
+        m = Encoder(**{"window": 64, "stride": 48, **c})
         m.load_state_dict(ck["state"])
         members.append(m)
     if any(m.cfg != members[0].cfg for m in members):
