@@ -166,6 +166,8 @@ def main():
     ap.add_argument("--errors", action="store_true")
     ap.add_argument("--list-gold", action="store_true")
     ap.add_argument("--realistic-only", action="store_true")
+    ap.add_argument("--dev", action="store_true",
+                    help="score eval/dev.txt alone: the text whose errors may be read while changing the generator")
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
@@ -173,6 +175,9 @@ def main():
              parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))),
             ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
              parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt")))]
+    if a.dev:
+        sets = [("dev", "Hand-written development text (eval/dev.txt, %d documents)",
+                 parse_realistic(os.path.join(HERE, "eval", "dev.txt")))]
     if a.list_gold:
         for tag, _, docs in sets:
             print("==", tag)
@@ -185,7 +190,7 @@ def main():
     errs = []
     out = a.title + "\n\n" if a.title else ""
     f1 = {}
-    if not a.realistic_only:
+    if not a.realistic_only and not a.dev:
         held = [("held-out %d" % i, d["text"], d["ents"]) for i, d in
                 enumerate(json.loads(l) for l in open(os.path.join(WORK, "heldout_doc.jsonl"), encoding="utf-8"))]
         sc = score(labeller, held, "held")
@@ -205,10 +210,11 @@ def main():
             out += "Recall on the %d gold entities whose string never occurs as an entity in the training data: %.3f\n" % (
                 un["gold"], un["found"] / un["gold"])
         out += "\n"
-    out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
-    if "held" in f1:
-        out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
-    out += "\n"
+    if "ood" in f1:
+        out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
+        if "held" in f1:
+            out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
+        out += "\n"
     print(out)
     if a.errors:
         print("\n".join(errs))
