@@ -167,7 +167,7 @@ def main():
     ap.add_argument("--list-gold", action="store_true")
     ap.add_argument("--realistic-only", action="store_true")
     ap.add_argument("--dev", action="store_true",
-                    help="score eval/dev.txt alone: the text whose errors may be read while changing the generator")
+                    help="score eval/dev.txt alone (the text whose errors may be read while changing the generator)")
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
@@ -175,9 +175,9 @@ def main():
              parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))),
             ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
              parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt")))]
-    if a.dev:
-        sets = [("dev", "Hand-written development text (eval/dev.txt, %d documents)",
-                 parse_realistic(os.path.join(HERE, "eval", "dev.txt")))]
+    dev = ("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
+           "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt")))
+    sets = [dev] if a.dev else sets if a.realistic_only else sets + [dev]
     if a.list_gold:
         for tag, _, docs in sets:
             print("==", tag)
