@@ -35,7 +35,9 @@ POSSESSIVE_HEADS = ("mahkemesi", "bakanlığı", "müdürlüğü", "başkanlığ
                     "ilkokulu", "derneği", "vakfı", "kulübü", "kooperatifi", "barosu", "şubesi",
                     "noterliği", "hakimliği", "adliyesi", "bankası", "mahallesi", "köyü", "kurulu",
                     "ajansı", "yolları", "polikliniği", "federasyonu", "büyükelçiliği",
-                    "başkonsolosluğu", "konsolosluğu")
+                    "başkonsolosluğu", "konsolosluğu", "sineması", "salonu", "stadyumu", "galerisi",
+                    "müzesi", "kitabevi", "oteli", "sahnesi", "partisi", "bölümü", "enstitüsü", "komisyonu",
+                    "orkestrası", "tiyatroları", "balesi", "tiyatrosu", "korosu", "topluluğu", "yurdu")
 
 
 def suffix(word, case):
