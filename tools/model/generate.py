@@ -249,6 +249,7 @@ ENSEMBLES = ["Devlet Senfoni Orkestrası", "Filarmoni Orkestrası", "Şehir Tiya
              "Devlet Tiyatrosu", "Oda Orkestrası", "Gençlik Korosu", "Caz Orkestrası", "Halk Dansları Topluluğu"]
 VENUES = ["Sineması", "Kongre Merkezi", "Kültür Merkezi", "Sanat Merkezi", "Otel", "Oteli", "Sahnesi",
           "Konser Salonu", "Spor Salonu", "Stadyumu", "Galerisi", "Müzesi", "Kitabevi", "Restoran", "Kafe"]
+NEW_GENRES = {"spor", "siyaset", "kultur", "bulten", "sosyal", "kunye", "inceleme", "gezi", "vefat"}
 PLAIN_STARTS = ["Fuarda", "Maçta", "Toplantıda", "Törende", "Dün", "Bugün", "Sonra", "Ayrıca", "Ancak", "Geçen hafta",
                 "Röportajda", "Açıklamada", "Konferansta", "Panelde", "Sahnede", "Oturumda", "Kongrede", "Sezon sonunda"]
 
@@ -1237,7 +1238,14 @@ def header_block(g, caps):
 
 def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
     r = g.r
-    genre = r.choice(sorted({t[0] for t in templates}))
+    genres = sorted({t[0] for t in templates})
+    new = [x for x in genres if x in NEW_GENRES]
+    if new:
+        # the genres added last stay a sixth of the documents, so the office papers keep their share
+        old = [x for x in genres if x not in NEW_GENRES]
+        genre = r.choice(new) if r.random() < 1 / 6 else r.choice(old)
+    else:
+        genre = r.choice(genres)
     own = [t for t in templates if t[0] == genre]
     text = ""
     ents = []
