@@ -19,9 +19,6 @@ import world
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
 PHP = "/usr/share/php/Faker/Provider/tr_TR"
-# Entity strings of the hand-checked sets: no made-up name may coincide with one.
-EVAL_STRINGS = {m.group(1) for f in ("realistic.txt", "outofdomain.txt", "dev.txt")
-                for m in re.finditer(r"\{([^{}|]+)\|(?:PER|ORG|LOC)\}", open(os.path.join(HERE, "eval", f), encoding="utf-8").read())}
 
 
 def php_array(path, name):
@@ -218,40 +215,6 @@ SPORTS = ["Futbol", "Basketbol", "Voleybol", "Güreş", "Atletizm", "Yüzme", "S
 FOREIGN_CITIES = ["Berlin", "Londra", "Paris", "Viyana", "Roma", "Moskova", "Bakü", "Tiflis", "Atina",
                   "Amsterdam", "Brüksel", "Münih", "Frankfurt", "Kahire", "Dubai", "Tahran", "Sofya",
                   "Üsküp", "Saraybosna", "Priştine", "Lefkoşa", "Girne", "Washington", "New York", "Tokyo"]
-
-# Demonyms and nationality words: capitalised, often right before a name, never an entity.
-NATIONALITIES = ["Alman", "Fransız", "İngiliz", "Rus", "İtalyan", "İspanyol", "Japon", "Yunan", "Arap",
-                 "Macar", "Bulgar", "Gürcü", "Azeri", "Fars", "Leh", "Çek", "Fin", "Danimarkalı", "Amerikalı",
-                 "Kanadalı", "Avustralyalı", "Brezilyalı", "Meksikalı", "Mısırlı", "Çinli", "Koreli",
-                 "Hintli", "İranlı", "Ukraynalı", "Boşnak", "Arnavut", "Sırp", "Hırvat", "Rumen", "Türk"]
-# Single-word firm and brand names as Turkish firms coin them (a stem and a short tail).
-BRAND_HEADS = ["Tekno", "Trend", "Bilgi", "Medi", "Oto", "Ana", "Ege", "Mavi", "Yeşil", "Net", "Pro", "Ak",
-               "Kar", "Türk", "Eko", "Bio", "Gen", "Data", "Vita", "Nova", "Opti", "Ada", "Uni", "Kent",
-               "Yapı", "Gıda", "Elektro", "Hızlı", "Kolay", "Süper", "Mega", "Asel", "Hav", "Petro", "Tur",
-               "Deniz", "Güneş", "Yıldız", "Doğa", "Kale", "Koza", "Park", "Fırsat", "Moda", "Ev", "Bil"]
-BRAND_TAILS = ["sa", "san", "sel", "tek", "yol", "tix", "com", "net", "pa", "taş", "kent", "lab", "soft",
-               "ix", "ka", "iva", "on", "ex", "ar", "gaz", "tur", "mar", "pet", "tel", "cell", "box", "si",
-               "pazar", "market", "sepeti", "mak", "ko", "nik", "sis", "bank", "as", "port", "line", "go"]
-UNIT_FIELDS = ["Siyasal Bilgiler", "Hukuk", "Tıp", "Mühendislik", "Fen-Edebiyat", "İktisadi ve İdari Bilimler",
-               "Eğitim", "Diş Hekimliği", "İletişim", "Mimarlık", "Ziraat", "Güzel Sanatlar", "Eczacılık",
-               "Veteriner", "İlahiyat", "Turizm", "Sağlık Bilimleri", "Edebiyat", "Fen"]
-UNIT_DEPTS = ["Bilgisayar Mühendisliği", "Tarih", "Psikoloji", "Sosyoloji", "Makine Mühendisliği", "Kimya",
-              "Fizik", "Matematik", "İşletme", "Uluslararası İlişkiler", "Kamu Yönetimi", "Türk Dili ve Edebiyatı",
-              "Arkeoloji", "İktisat", "Moleküler Biyoloji ve Genetik", "İnşaat Mühendisliği"]
-COMMISSIONS = ["Adalet", "Dışişleri", "Milli Eğitim, Kültür, Gençlik ve Spor", "Sağlık, Aile, Çalışma ve Sosyal İşler",
-               "İnsan Haklarını İnceleme", "Sanayi, Ticaret, Enerji, Tabii Kaynaklar, Bilgi ve Teknoloji",
-               "Anayasa", "İçişleri", "Çevre", "Dilekçe", "Avrupa Birliği Uyum", "Kadın Erkek Fırsat Eşitliği"]
-PARTY_HEADS = ["Demokratik", "Yeni", "Halkın", "Ulusal", "Özgür", "Birlik", "Gelecek", "Milli", "Sosyal",
-               "Liberal", "Yeşil", "Emek", "Cumhuriyetçi", "Hürriyet", "Adalet", "Bağımsız", "Merkez", "Aydınlık"]
-PARTY_TAILS = ["Partisi", "Parti", "Hareket Partisi", "ve Kalkınma Partisi", "Birlik Partisi", "Demokrasi Partisi",
-               "Halk Partisi", "Sol Parti", "Türkiye Partisi"]
-ENSEMBLES = ["Devlet Senfoni Orkestrası", "Filarmoni Orkestrası", "Şehir Tiyatroları", "Devlet Opera ve Balesi",
-             "Devlet Tiyatrosu", "Oda Orkestrası", "Gençlik Korosu", "Caz Orkestrası", "Halk Dansları Topluluğu"]
-VENUES = ["Sineması", "Kongre Merkezi", "Kültür Merkezi", "Sanat Merkezi", "Otel", "Oteli", "Sahnesi",
-          "Konser Salonu", "Spor Salonu", "Stadyumu", "Galerisi", "Müzesi", "Kitabevi", "Restoran", "Kafe"]
-NEW_GENRES = {"spor", "siyaset", "kultur", "bulten", "sosyal", "kunye", "inceleme", "gezi", "vefat"}
-PLAIN_STARTS = ["Fuarda", "Maçta", "Toplantıda", "Törende", "Dün", "Bugün", "Sonra", "Ayrıca", "Ancak", "Geçen hafta",
-                "Röportajda", "Açıklamada", "Konferansta", "Panelde", "Sahnede", "Oturumda", "Kongrede", "Sezon sonunda"]
 
 SYL_ON = list("bcçdfghklmnprsştvyz") + ["", "", ""]
 SYL_V = list("aeıioöuü") + list("aeia")
@@ -477,89 +440,6 @@ class Gen:
         if x < 0.24:
             return " ".join(p if i < surname_from else tr.upper(p) for i, p in enumerate(parts))
         return " ".join(parts)
-
-    def unseen(self, make):
-        """A made-up name that is no entity string of the hand-checked sets."""
-        for _ in range(20):
-            s = make()
-            if s not in EVAL_STRINGS:
-                return s
-        return s
-
-    def nationality(self):
-        r = self.r
-        if r.random() < 0.5:
-            w = r.choice(NATIONALITIES)
-        else:
-            c = r.choice(self.p.wcountries)
-            w = c + tr.suffix(c.split()[-1], "li")
-        return w + (r.choice(["", "", "", " asıllı", "lar" if w[-1] in "aıou" else "ler"]) if r.random() < 0.2 else "")
-
-    def brand(self):
-        r = self.r
-
-        def make():
-            x = r.random()
-            if x < 0.6:
-                w = r.choice(BRAND_HEADS) + r.choice(BRAND_TAILS)
-            elif x < 0.75:
-                w = r.choice(BRAND_HEADS) + tr.title(r.choice(BRAND_TAILS))
-            elif x < 0.9:
-                w = made_up(r, 2, 3)
-            else:
-                w = tr.upper(made_up(r, 1, 2))
-            return tr.title(w[0]) + w[1:]
-        return self.unseen(make)
-
-    def club(self):
-        r = self.r
-
-        def make():
-            il, ilce = r.choice(self.p.provinces), r.choice(self.p.districts)
-            return r.choice(["%sspor" % il, "%sspor" % ilce, "%s Belediyespor" % ilce, "%s Gençlikspor" % il,
-                             "%s FK" % il, "%s Büyükşehir Belediyespor" % il, "%s İdman Yurdu" % ilce,
-                             "%s Spor Kulübü" % ilce])
-        return self.unseen(make)
-
-    def unit(self):
-        r = self.r
-        p = self.p
-
-        def make():
-            uni = r.choice(["%s Üniversitesi" % r.choice(p.provinces), "%s Üniversitesi" % self.last(),
-                            "%s Teknik Üniversitesi" % r.choice(p.provinces)])
-            x = r.random()
-            if x < 0.35:
-                return "%s %s Fakültesi" % (uni, r.choice(UNIT_FIELDS))
-            if x < 0.55:
-                return "%s %s Bölümü" % (uni, r.choice(UNIT_DEPTS))
-            if x < 0.65:
-                return "%s %s Enstitüsü" % (uni, r.choice(["Sosyal Bilimler", "Fen Bilimleri", "Sağlık Bilimleri"]))
-            if x < 0.8:
-                return "TBMM %s Komisyonu" % r.choice(COMMISSIONS)
-            if x < 0.92:
-                return "%s %s" % (r.choice(p.provinces) if r.random() < 0.6 else self.last(), r.choice(ENSEMBLES))
-            return "%s %s" % (r.choice(p.provinces), r.choice(["Tabip Odası", "Barosu", "Sanayi Odası", "Esnaf ve Sanatkârlar Odası"]))
-        return self.unseen(make)
-
-    def party(self):
-        r = self.r
-
-        def make():
-            s = r.choice(PARTY_HEADS) + " " + r.choice(PARTY_TAILS)
-            if r.random() < 0.3:
-                s = r.choice([h for h in PARTY_HEADS if not s.startswith(h)]) + " " + s
-            return s
-        return self.unseen(make)
-
-    def venue(self):
-        r = self.r
-
-        def make():
-            base = r.choice([self.last(), made_up(r, 2, 3), r.choice(self.p.districts), r.choice(self.p.nbhd)])
-            v = r.choice(VENUES)
-            return ("Hotel " + base) if v.startswith("Otel") and r.random() < 0.3 else base + " " + v
-        return self.unseen(make)
 
     def person(self, plain_first_ok=True):
         r = self.r
@@ -837,10 +717,6 @@ class Gen:
             if x < 0.45:
                 return w + "'" + tr.suffix(w, r.choice(["gen", "acc", "dat", "loc", "abl", "gen"]))
             return tr.upper(w) if x < 0.55 else w
-        if name == "NAT":
-            return self.nationality()
-        if name == "BAS":
-            return r.choice(PLAIN_STARTS)
         if name == "YIL":
             return str(r.randint(1890, 2025))
         if name == "ESAS":
@@ -946,9 +822,6 @@ class Gen:
                 acr = "".join(tr.upper(w[0]) for w in words) if 2 <= len(words) <= 6 else self.acronym()
                 pieces += [(pre, None), (ent, typ), (" (", None), (acr, "ORG")]
                 ent, typ, pre, post = None, None, "", ")"
-            elif slot in ("BR", "KLUP", "BIRIM", "PARTI", "MEKAN"):
-                ent, typ = {"BR": self.brand, "KLUP": self.club, "BIRIM": self.unit, "PARTI": self.party,
-                            "MEKAN": self.venue}[slot](), "ORG"
             elif slot == "ADR":
                 pieces += [(pre, None)] + self.address()
                 ent, typ = None, None
@@ -1238,14 +1111,7 @@ def header_block(g, caps):
 
 def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
     r = g.r
-    genres = sorted({t[0] for t in templates})
-    new = [x for x in genres if x in NEW_GENRES]
-    if new:
-        # the genres added last stay a sixth of the documents, so the office papers keep their share
-        old = [x for x in genres if x not in NEW_GENRES]
-        genre = r.choice(new) if r.random() < 1 / 6 else r.choice(old)
-    else:
-        genre = r.choice(genres)
+    genre = r.choice(sorted({t[0] for t in templates}))
     own = [t for t in templates if t[0] == genre]
     text = ""
     ents = []

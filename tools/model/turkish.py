@@ -35,9 +35,7 @@ POSSESSIVE_HEADS = ("mahkemesi", "bakanlığı", "müdürlüğü", "başkanlığ
                     "ilkokulu", "derneği", "vakfı", "kulübü", "kooperatifi", "barosu", "şubesi",
                     "noterliği", "hakimliği", "adliyesi", "bankası", "mahallesi", "köyü", "kurulu",
                     "ajansı", "yolları", "polikliniği", "federasyonu", "büyükelçiliği",
-                    "başkonsolosluğu", "konsolosluğu", "sineması", "salonu", "stadyumu", "galerisi",
-                    "müzesi", "kitabevi", "oteli", "sahnesi", "partisi", "bölümü", "enstitüsü", "komisyonu",
-                    "orkestrası", "tiyatroları", "balesi", "tiyatrosu", "korosu", "topluluğu", "yurdu")
+                    "başkonsolosluğu", "konsolosluğu")
 
 
 def suffix(word, case):
