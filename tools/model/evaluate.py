@@ -177,7 +177,10 @@ def main():
              parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt")))]
     dev = ("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
            "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt")))
-    sets = [dev] if a.dev else sets if a.realistic_only else sets + [dev]
+    if a.dev:
+        sets = [dev]
+    elif not a.realistic_only:
+        sets.append(dev)
     if a.list_gold:
         for tag, _, docs in sets:
             print("==", tag)

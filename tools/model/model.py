@@ -154,14 +154,14 @@ def export(model, path, continuation=None):
     onnx.save(graph, path)
 
 
-def window_count(window, stride):
+def window_count(stride):
     """How many windows, stride apart, cover a chunk of MAX_POS positions."""
     return (MAX_POS + stride - 1) // stride
 
 
 def window_of(i, window, stride):
     """The window whose scores position i takes: the one where it sits most centrally."""
-    return min(max((i - (window - stride) // 2) // stride, 0), window_count(window, stride) - 1)
+    return min(max((i - (window - stride) // 2) // stride, 0), window_count(stride) - 1)
 
 
 class Windowed(nn.Module):
@@ -184,7 +184,7 @@ class Windowed(nn.Module):
         self.enc = encoder
         self.every_window = every_window
         self.size, self.stride = encoder.cfg["window"], encoder.cfg["stride"]
-        self.count = window_count(self.size, self.stride)
+        self.count = window_count(self.stride)
         self.word_level = continuation is not None
         if self.word_level:
             self.register_buffer("cont", torch.as_tensor(continuation, dtype=torch.int64), persistent=False)
