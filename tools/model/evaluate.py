@@ -2,10 +2,13 @@
 """Entity-level precision / recall / F1 per type of a trained model, read the way the
 product reads it (chunks, 512 positions, merging of neighbouring spans), on
   - the held-out synthetic documents (other templates, names, carrier text),
-  - the hand-checked realistic text in eval/realistic.txt (office documents), and
+  - the hand-checked realistic text in eval/realistic.txt (office documents),
   - the hand-checked out-of-domain text in eval/outofdomain.txt (news, encyclopedic,
     credits, memoir, technical, academic, correspondence; foreign names and places),
-plus, on the two hand-checked sets, the leak rate: the share of gold entities whose
+  - the blind text in eval/blind.txt (yet other genres, scored only: its errors are not
+    printed, so that no change is chosen on them), and
+  - the development text in eval/dev.txt (the one whose errors may be read),
+plus, on the hand-written sets, the leak rate: the share of gold entities whose
 string can still be read in the text once the predicted spans are masked.
   evaluate.py --checkpoint work/model.pt [--out evaluation.md] [--errors] [--list-gold]
   evaluate.py --onnx resources/benim_modelim/model_merged.onnx   (a shipped model)
@@ -174,7 +177,9 @@ def main():
     sets = [("realistic", "Hand-checked realistic office text (eval/realistic.txt, %d documents)",
              parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))),
             ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
-             parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt")))]
+             parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt"))),
+            ("blind", "Hand-written blind text (eval/blind.txt, %d documents; other genres again, written after the "
+             "generator's last change and scored only)", parse_realistic(os.path.join(HERE, "eval", "blind.txt")))]
     dev = ("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
            "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt")))
     if a.dev:
@@ -183,6 +188,8 @@ def main():
         sets.append(dev)
     if a.list_gold:
         for tag, _, docs in sets:
+            if tag == "blind":
+                continue
             print("==", tag)
             for t in ("PER", "ORG", "LOC"):
                 print(t, sorted({text[s:e] for _, text, ents in docs for s, e, ty in ents if ty == t}))
@@ -206,7 +213,8 @@ def main():
         e = []
         un = {"known": known, "gold": 0, "found": 0} if known is not None else None
         sc = score(labeller, docs, tag, e, lk, un)
-        errs += ["[%s] %s" % (tag, x) for x in e]
+        if tag != "blind":
+            errs += ["[%s] %s" % (tag, x) for x in e]
         f1[tag] = sc.f1()
         out += metrics.format_table(sc.table(), title % len(docs)) + lk.line() + "\n"
         if un and un["gold"]:
@@ -215,6 +223,8 @@ def main():
         out += "\n"
     if "ood" in f1:
         out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
+        if "blind" in f1:
+            out += "; minus blind text %+.3f" % (f1["realistic"] - f1["blind"])
         if "held" in f1:
             out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
         out += "\n"
