@@ -8,6 +8,7 @@ The PyTorch side reads every chunk through all 11 full windows, so the lengths b
 run-time window count and length give the same scores as that layout. With --int8 (a
 model written by quantize.py) the scores may move by the quantization error: then only
 the shapes are checked and how many positions change their label is reported."""
+import json
 import os
 import random
 import subprocess
@@ -25,7 +26,10 @@ enc = load_checkpoints(args[1].split(","))
 runs = int(args[2]) if len(args) > 2 else 30
 c = enc.cfg
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
-m = Windowed(enc, continuation_table(TOKENIZER), every_window=True)
+# The offset of the outside label's score that the export put into the graph (config.json beside it).
+config = os.path.join(os.path.dirname(os.path.abspath(onnx_path)), "config.json")
+offset = json.load(open(config, encoding="utf-8")).get("outside_score_offset", 0.0) if os.path.exists(config) else 0.0
+m = Windowed(enc, continuation_table(TOKENIZER), every_window=True, outside_offset=offset)
 m.eval()
 torch.set_num_threads(1)
 r = random.Random(0)

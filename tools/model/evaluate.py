@@ -71,9 +71,9 @@ def parse_realistic(path):
     return docs
 
 
-def load_model(paths):
+def load_model(paths, outside_offset=0.0):
     continuation = None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER)
-    m = Windowed(load_checkpoints(paths.split(",")), continuation)
+    m = Windowed(load_checkpoints(paths.split(",")), continuation, outside_offset=outside_offset)
     m.eval()
     return m
 
@@ -165,6 +165,8 @@ def main():
     ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"),
                     help="a checkpoint, or several joined by commas (scored as their ensemble)")
     ap.add_argument("--onnx", help="score an exported model_merged.onnx instead of a checkpoint")
+    ap.add_argument("--outside-offset", type=float, default=0.0,
+                    help="with --checkpoint: added to the outside label's score, as export.py --outside-offset does")
     ap.add_argument("--out")
     ap.add_argument("--errors", action="store_true")
     ap.add_argument("--list-gold", action="store_true")
@@ -196,7 +198,7 @@ def main():
             print("documents %d, lines %d, entities %d" % (len(docs), sum(x[1].count("\n") + 1 for x in docs),
                                                           sum(len(x[2]) for x in docs)))
         return
-    labeller = onnx_labels(os.path.abspath(a.onnx)) if a.onnx else torch_labels(load_model(a.checkpoint))
+    labeller = onnx_labels(os.path.abspath(a.onnx)) if a.onnx else torch_labels(load_model(a.checkpoint, a.outside_offset))
     errs = []
     out = a.title + "\n\n" if a.title else ""
     f1 = {}

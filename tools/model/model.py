@@ -134,8 +134,8 @@ def load_checkpoints(paths):
     return members[0] if len(members) == 1 else Ensemble(members)
 
 
-def export(model, path, continuation=None):
-    model = Windowed(model, continuation)
+def export(model, path, continuation=None, outside_offset=0.0):
+    model = Windowed(model, continuation, outside_offset=outside_offset)
     model.eval()
     n = 16
     ids = torch.ones(1, n, dtype=torch.int64)
@@ -177,12 +177,20 @@ class Windowed(nn.Module):
 
     With `continuation` (a 0/1 table over the vocabulary marking "##" word pieces) every
     piece inside a word repeats the decision of the word's first piece (B- becoming I-),
-    so that a word is never half a name."""
+    so that a word is never half a name.
 
-    def __init__(self, encoder, continuation=None, every_window=False):
+    `outside_offset` is added to the outside label's score last (after the word-level rule,
+    which keeps a word's pieces agreeing, since every piece's outside score moves alike): a
+    negative offset lets the label of an entity win where the outside label led by less,
+    trading a little precision for fewer names left readable."""
+
+    def __init__(self, encoder, continuation=None, every_window=False, outside_offset=0.0):
         super().__init__()
         self.enc = encoder
         self.every_window = every_window
+        self.outside_offset = outside_offset
+        if outside_offset:
+            self.register_buffer("shift", torch.tensor([outside_offset] + [0.0] * (len(LABELS) - 1)), persistent=False)
         self.size, self.stride = encoder.cfg["window"], encoder.cfg["stride"]
         self.count = window_count(self.stride)
         self.word_level = continuation is not None
@@ -227,6 +235,8 @@ class Windowed(nn.Module):
                                 off, torch.maximum(s0[:, 3:4], s0[:, 4:5]),
                                 off, torch.maximum(s0[:, 5:6], s0[:, 6:7])], dim=1)
             out = torch.where(cont.unsqueeze(1) > 0, inside, out)
+        if self.outside_offset:
+            out = out + self.shift
         return out.unsqueeze(0)
 
     @staticmethod
