@@ -16,7 +16,7 @@ import sys
 
 import torch
 
-from model import Windowed, continuation_table, load_checkpoints
+from model import Windowed, capital_table, continuation_table, load_checkpoints
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 args = [a for a in sys.argv[1:] if a != "--int8"]
@@ -28,8 +28,10 @@ c = enc.cfg
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 # The offset of the outside label's score that the export put into the graph (config.json beside it).
 config = os.path.join(os.path.dirname(os.path.abspath(onnx_path)), "config.json")
-offset = json.load(open(config, encoding="utf-8")).get("outside_score_offset", 0.0) if os.path.exists(config) else 0.0
-m = Windowed(enc, continuation_table(TOKENIZER), every_window=True, outside_offset=offset)
+offset = json.load(open(config, encoding="utf-8")).get("capital_word_outside_score_offset", 0.0) \
+    if os.path.exists(config) else 0.0
+m = Windowed(enc, continuation_table(TOKENIZER), every_window=True, outside_offset=offset,
+             capital=capital_table(TOKENIZER))
 m.eval()
 torch.set_num_threads(1)
 r = random.Random(0)

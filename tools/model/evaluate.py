@@ -24,7 +24,7 @@ import tempfile
 import torch
 
 import metrics
-from model import LABELS, MAX_POS, Windowed, continuation_table, load_checkpoints
+from model import LABELS, MAX_POS, Windowed, capital_table, continuation_table, load_checkpoints
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
@@ -73,7 +73,8 @@ def parse_realistic(path):
 
 def load_model(paths, outside_offset=0.0):
     continuation = None if os.environ.get("KORVELIN_PIECE_LEVEL") else continuation_table(TOKENIZER)
-    m = Windowed(load_checkpoints(paths.split(",")), continuation, outside_offset=outside_offset)
+    m = Windowed(load_checkpoints(paths.split(",")), continuation, outside_offset=outside_offset,
+                 capital=capital_table(TOKENIZER))
     m.eval()
     return m
 
@@ -166,7 +167,8 @@ def main():
                     help="a checkpoint, or several joined by commas (scored as their ensemble)")
     ap.add_argument("--onnx", help="score an exported model_merged.onnx instead of a checkpoint")
     ap.add_argument("--outside-offset", type=float, default=0.0,
-                    help="with --checkpoint: added to the outside label's score, as export.py --outside-offset does")
+                    help="with --checkpoint: added to the outside label's score of capitalised words, as export.py "
+                         "--outside-offset does")
     ap.add_argument("--out")
     ap.add_argument("--errors", action="store_true")
     ap.add_argument("--list-gold", action="store_true")

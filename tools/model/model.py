@@ -134,8 +134,8 @@ def load_checkpoints(paths):
     return members[0] if len(members) == 1 else Ensemble(members)
 
 
-def export(model, path, continuation=None, outside_offset=0.0):
-    model = Windowed(model, continuation, outside_offset=outside_offset)
+def export(model, path, continuation=None, outside_offset=0.0, capital=None):
+    model = Windowed(model, continuation, outside_offset=outside_offset, capital=capital)
     model.eval()
     n = 16
     ids = torch.ones(1, n, dtype=torch.int64)
@@ -179,18 +179,21 @@ class Windowed(nn.Module):
     piece inside a word repeats the decision of the word's first piece (B- becoming I-),
     so that a word is never half a name.
 
-    `outside_offset` is added to the outside label's score last (after the word-level rule,
-    which keeps a word's pieces agreeing, since every piece's outside score moves alike): a
-    negative offset lets the label of an entity win where the outside label led by less,
-    trading a little precision for fewer names left readable."""
+    `outside_offset` is added last to the outside label's score of every word that starts with
+    a capital letter (`capital`, a 0/1 table over the vocabulary; every piece of such a word
+    moves alike, so the word-level rule still holds): a negative offset lets the label of an
+    entity win where the outside label led by less, trading a little precision for fewer names
+    left readable. Lower-case words, the case endings after an apostrophe among them, keep
+    their scores."""
 
-    def __init__(self, encoder, continuation=None, every_window=False, outside_offset=0.0):
+    def __init__(self, encoder, continuation=None, every_window=False, outside_offset=0.0, capital=None):
         super().__init__()
         self.enc = encoder
         self.every_window = every_window
         self.outside_offset = outside_offset
         if outside_offset:
-            self.register_buffer("shift", torch.tensor([outside_offset] + [0.0] * (len(LABELS) - 1)), persistent=False)
+            self.register_buffer("capital", torch.as_tensor(capital, dtype=torch.float32) * outside_offset,
+                                 persistent=False)
         self.size, self.stride = encoder.cfg["window"], encoder.cfg["stride"]
         self.count = window_count(self.stride)
         self.word_level = continuation is not None
@@ -225,6 +228,7 @@ class Windowed(nn.Module):
             flat = mean_scores([self.scores(e, ids, mask, types) for e in members])  # [count * length, L]
         w = self.window[:n]
         out = flat[w * (length - self.stride) + self.offset[:n]]  # [n, L]: row w * length + (i - w * stride)
+        first = input_ids[0]  # the piece that starts each position's word
         if self.word_level:
             cont = self.cont[input_ids[0]]  # [n]
             starts = self.positions[:n] * (1 - cont).to(torch.float32)
@@ -235,8 +239,9 @@ class Windowed(nn.Module):
                                 off, torch.maximum(s0[:, 3:4], s0[:, 4:5]),
                                 off, torch.maximum(s0[:, 5:6], s0[:, 6:7])], dim=1)
             out = torch.where(cont.unsqueeze(1) > 0, inside, out)
+            first = input_ids[0][last_start]
         if self.outside_offset:
-            out = out + self.shift
+            out = torch.cat([out[:, 0:1] + self.capital[first].unsqueeze(1), out[:, 1:]], dim=1)
         return out.unsqueeze(0)
 
     @staticmethod
@@ -258,6 +263,18 @@ class Windowed(nn.Module):
             x = layer.ln1(x + layer.out(y))
             x = layer.ln2(x + layer.ff2(nn.functional.gelu(layer.ff1(x))))
         return enc.cls(x)
+
+
+def capital_table(tokenizer_json):
+    """1 for the pieces that start a word with a capital letter (İ and the other Turkish
+    capitals included), 0 for the rest and for every "##" piece."""
+    import json
+    vocab = json.load(open(tokenizer_json, encoding="utf-8"))["model"]["vocab"]
+    table = [0] * len(vocab)
+    for piece, i in vocab.items():
+        if not piece.startswith("##") and piece[:1].isupper():
+            table[i] = 1
+    return table
 
 
 def continuation_table(tokenizer_json):
