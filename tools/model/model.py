@@ -228,7 +228,7 @@ class Windowed(nn.Module):
             flat = mean_scores([self.scores(e, ids, mask, types) for e in members])  # [count * length, L]
         w = self.window[:n]
         out = flat[w * (length - self.stride) + self.offset[:n]]  # [n, L]: row w * length + (i - w * stride)
-        first = input_ids[0]  # the piece that starts each position's word
+        first = input_ids[0]  # each position's own piece, or with the word-level rule its word's first
         if self.word_level:
             cont = self.cont[input_ids[0]]  # [n]
             starts = self.positions[:n] * (1 - cont).to(torch.float32)
@@ -265,23 +265,22 @@ class Windowed(nn.Module):
         return enc.cls(x)
 
 
+def piece_table(tokenizer_json, test):
+    """A 0/1 table over the tokenizer's vocabulary: 1 where test(piece) holds."""
+    import json
+    vocab = json.load(open(tokenizer_json, encoding="utf-8"))["model"]["vocab"]
+    table = [0] * len(vocab)
+    for piece, i in vocab.items():
+        if test(piece):
+            table[i] = 1
+    return table
+
+
 def capital_table(tokenizer_json):
     """1 for the pieces that start a word with a capital letter (İ and the other Turkish
     capitals included), 0 for the rest and for every "##" piece."""
-    import json
-    vocab = json.load(open(tokenizer_json, encoding="utf-8"))["model"]["vocab"]
-    table = [0] * len(vocab)
-    for piece, i in vocab.items():
-        if not piece.startswith("##") and piece[:1].isupper():
-            table[i] = 1
-    return table
+    return piece_table(tokenizer_json, lambda p: not p.startswith("##") and p[:1].isupper())
 
 
 def continuation_table(tokenizer_json):
-    import json
-    vocab = json.load(open(tokenizer_json, encoding="utf-8"))["model"]["vocab"]
-    table = [0] * len(vocab)
-    for piece, i in vocab.items():
-        if piece.startswith("##"):
-            table[i] = 1
-    return table
+    return piece_table(tokenizer_json, lambda p: p.startswith("##"))
