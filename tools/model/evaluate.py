@@ -5,8 +5,8 @@ product reads it (chunks, 512 positions, merging of neighbouring spans), on
   - the hand-checked realistic text in eval/realistic.txt (office documents),
   - the hand-checked out-of-domain text in eval/outofdomain.txt (news, encyclopedic,
     credits, memoir, technical, academic, correspondence; foreign names and places),
-  - the blind text in eval/blind.txt (yet other genres, scored only: its errors are not
-    printed, so that no change is chosen on them), and
+  - the blind texts in eval/blind.txt and eval/blind2.txt (yet other genres, scored only:
+    their errors are not printed, so that no change is chosen on them), and
   - the development text in eval/dev.txt (the one whose errors may be read),
 plus, on the hand-written sets, the leak rate: the share of gold entities whose
 string can still be read in the text once the predicted spans are masked.
@@ -28,6 +28,8 @@ from model import LABELS, MAX_POS, Windowed, capital_table, continuation_table, 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
+# Sets whose errors are never printed nor their gold listed: written to be scored, not read.
+SCORED_ONLY = ("blind", "blind2")
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 
 
@@ -183,7 +185,9 @@ def main():
             ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
              parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt"))),
             ("blind", "Hand-written blind text (eval/blind.txt, %d documents; other genres again, written after the "
-             "generator's last change and scored only)", parse_realistic(os.path.join(HERE, "eval", "blind.txt")))]
+             "generator's last change and scored only)", parse_realistic(os.path.join(HERE, "eval", "blind.txt"))),
+            ("blind2", "Second blind text (eval/blind2.txt, %d documents; prose, documentation, credits and office "
+             "papers by another writer, scored only)", parse_realistic(os.path.join(HERE, "eval", "blind2.txt")))]
     dev = ("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
            "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt")))
     if a.dev:
@@ -192,7 +196,7 @@ def main():
         sets.append(dev)
     if a.list_gold:
         for tag, _, docs in sets:
-            if tag == "blind":
+            if tag in SCORED_ONLY:
                 continue
             print("==", tag)
             for t in ("PER", "ORG", "LOC"):
@@ -217,7 +221,7 @@ def main():
         e = []
         un = {"known": known, "gold": 0, "found": 0} if known is not None else None
         sc = score(labeller, docs, tag, e, lk, un)
-        if tag != "blind":
+        if tag not in SCORED_ONLY:
             errs += ["[%s] %s" % (tag, x) for x in e]
         f1[tag] = sc.f1()
         out += metrics.format_table(sc.table(), title % len(docs)) + lk.line() + "\n"
@@ -228,7 +232,8 @@ def main():
     if "ood" in f1:
         out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
         if "blind" in f1:
-            out += "; minus blind text %+.3f" % (f1["realistic"] - f1["blind"])
+            out += "; minus blind text %+.3f; minus second blind text %+.3f" % (
+                f1["realistic"] - f1["blind"], f1["realistic"] - f1["blind2"])
         if "held" in f1:
             out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
         out += "\n"
