@@ -7,7 +7,8 @@ product reads it (chunks, 512 positions, merging of neighbouring spans), on
     credits, memoir, technical, academic, correspondence; foreign names and places),
   - the blind texts in eval/blind.txt and eval/blind2.txt (yet other genres, scored only:
     their errors are not printed, so that no change is chosen on them), and
-  - the development text in eval/dev.txt (the one whose errors may be read),
+  - the development texts in eval/dev.txt and eval/dev2.txt (the ones whose errors may be
+    read),
 plus, on the hand-written sets, the leak rate: the share of gold entities whose
 string can still be read in the text once the predicted spans are masked.
   evaluate.py --checkpoint work/model.pt [--out evaluation.md] [--errors] [--list-gold]
@@ -176,7 +177,7 @@ def main():
     ap.add_argument("--list-gold", action="store_true")
     ap.add_argument("--realistic-only", action="store_true")
     ap.add_argument("--dev", action="store_true",
-                    help="score eval/dev.txt alone (the text whose errors may be read while changing the generator)")
+                    help="score the development texts alone (whose errors may be read while changing the generator)")
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
@@ -188,12 +189,14 @@ def main():
              "generator's last change and scored only)", parse_realistic(os.path.join(HERE, "eval", "blind.txt"))),
             ("blind2", "Second blind text (eval/blind2.txt, %d documents; prose, documentation, credits and office "
              "papers by another writer, scored only)", parse_realistic(os.path.join(HERE, "eval", "blind2.txt")))]
-    dev = ("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
-           "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt")))
+    dev = [("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
+            "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt"))),
+           ("dev2", "Second development text (eval/dev2.txt, %d documents; prose, documentation, credits and office "
+            "papers, to be read while changing the generator)", parse_realistic(os.path.join(HERE, "eval", "dev2.txt")))]
     if a.dev:
-        sets = [dev]
+        sets = dev
     elif not a.realistic_only:
-        sets.append(dev)
+        sets += dev
     if a.list_gold:
         for tag, _, docs in sets:
             if tag in SCORED_ONLY:
