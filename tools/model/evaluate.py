@@ -164,6 +164,13 @@ def score(labeller, docs, tag, errors=None, leak=None, unseen=None):
     return sc
 
 
+def hand_set(tag, name, title, note=""):
+    """One hand-written set of eval/: its tag, the title of its table (a %d left for the
+    document count) and its documents."""
+    title = "%s (eval/%s, %%d documents%s)" % (title, name, "; " + note if note else "")
+    return tag, title, parse_realistic(os.path.join(HERE, "eval", name))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--checkpoint", default=os.path.join(WORK, "model.pt"),
@@ -181,18 +188,16 @@ def main():
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
-    sets = [("realistic", "Hand-checked realistic office text (eval/realistic.txt, %d documents)",
-             parse_realistic(os.path.join(HERE, "eval", "realistic.txt"))),
-            ("ood", "Hand-checked out-of-domain text (eval/outofdomain.txt, %d documents)",
-             parse_realistic(os.path.join(HERE, "eval", "outofdomain.txt"))),
-            ("blind", "Hand-written blind text (eval/blind.txt, %d documents; other genres again, written after the "
-             "generator's last change and scored only)", parse_realistic(os.path.join(HERE, "eval", "blind.txt"))),
-            ("blind2", "Second blind text (eval/blind2.txt, %d documents; prose, documentation, credits and office "
-             "papers by another writer, scored only)", parse_realistic(os.path.join(HERE, "eval", "blind2.txt")))]
-    dev = [("dev", "Hand-written development text (eval/dev.txt, %d documents; read while changing the generator, "
-            "so no measure of generalisation)", parse_realistic(os.path.join(HERE, "eval", "dev.txt"))),
-           ("dev2", "Second development text (eval/dev2.txt, %d documents; prose, documentation, credits and office "
-            "papers, to be read while changing the generator)", parse_realistic(os.path.join(HERE, "eval", "dev2.txt")))]
+    sets = [hand_set("realistic", "realistic.txt", "Hand-checked realistic office text"),
+            hand_set("ood", "outofdomain.txt", "Hand-checked out-of-domain text"),
+            hand_set("blind", "blind.txt", "Hand-written blind text",
+                     "other genres again, written after the generator's last change and scored only"),
+            hand_set("blind2", "blind2.txt", "Second blind text",
+                     "prose, documentation, credits and office papers by another writer, scored only")]
+    dev = [hand_set("dev", "dev.txt", "Hand-written development text",
+                    "read while changing the generator, so no measure of generalisation"),
+           hand_set("dev2", "dev2.txt", "Second development text",
+                    "prose, documentation, credits and office papers, to be read while changing the generator")]
     if a.dev:
         sets = dev
     elif not a.realistic_only:
@@ -234,9 +239,9 @@ def main():
         out += "\n"
     if "ood" in f1:
         out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
-        if "blind" in f1:
-            out += "; minus blind text %+.3f; minus second blind text %+.3f" % (
-                f1["realistic"] - f1["blind"], f1["realistic"] - f1["blind2"])
+        for tag, name in (("blind", "blind text"), ("blind2", "second blind text")):
+            if tag in f1:
+                out += "; minus %s %+.3f" % (name, f1["realistic"] - f1[tag])
         if "held" in f1:
             out += "; held-out synthetic minus out-of-domain %+.3f" % (f1["held"] - f1["ood"])
         out += "\n"
