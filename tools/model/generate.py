@@ -295,6 +295,10 @@ class Gen:
         self.held = held
         self.caps = False  # whole names in capitals for the current document
         self.clean, self.english, self.en_titles = [], [], []  # all-outside real lines (set by main)
+        self.cast = []  # the few first names a story keeps coming back to (training documents)
+        # The prose kinds (--prose): dialogue, first names alone, forms of address after a name,
+        # long institutional names, clubs, the press, journals, language names.
+        self.prose = False
 
     # --- entities -------------------------------------------------------
     def first(self):
@@ -409,6 +413,71 @@ class Gen:
         r = self.r
         return "".join(r.choice("ABCDEFGHIKLMNOPRSTUVYZÇÖÜŞİ") for _ in range(r.choice([2, 3, 3, 3, 4, 4, 5])))
 
+    def first_any(self):
+        """A first name alone, Turkish or foreign, as prose and dialogue call people."""
+        r = self.r
+        p = self.p
+        x = r.random()
+        if x < 0.65:
+            return self.first()
+        if x < 0.75:
+            return r.choice(world.ARABIC_FIRST + world.PERSIAN_FIRST)
+        return r.choice(p.wfirst[r.choice(p.wlocs)])
+
+    def cast_name(self):
+        r = self.r
+        return r.choice(self.cast) if self.cast and r.random() < 0.8 else self.first_any()
+
+    def press(self, words_ok=False):
+        r = self.r
+        return r.choice(world.PRESS_WORDS) if words_ok and r.random() < 0.25 else r.choice(world.PRESS)
+
+    def club(self, sport=False):
+        """A sports club; the ones named after a district or a city only in a sentence about sport."""
+        r = self.r
+        p = self.p
+        if r.random() < 0.35:
+            return r.choice(world.CLUBS + (world.CLUBS_PLACE if sport else []))
+        base = r.choice(p.provinces if r.random() < 0.6 else p.districts)
+        if " " in base:
+            base = base.split()[0]
+        return r.choice(world.CLUB_FORMS) % base
+
+    def long_org(self):
+        """An institution whose name runs over several fields joined by "ve" or commas
+        ("Türkiye Odalar ve Borsalar Birliği", "Norveç Bilim ve Teknoloji Üniversitesi"),
+        a faculty's department, or a firm with two fields before its legal form."""
+        r = self.r
+        p = self.p
+        fs = r.sample(world.ORG_FIELDS, r.choice([2, 2, 2, 3]))
+        mid = " ve ".join(fs) if len(fs) == 2 else "%s, %s ve %s" % tuple(fs)
+        x = r.random()
+        if x < 0.35:
+            lead = r.choice(world.ORG_LONG_LEADS)
+        elif x < 0.55:
+            lead = r.choice(p.provinces) if r.random() < 0.5 else r.choice(p.wcountries)
+        elif x < 0.7:
+            lead = self.last() if r.random() < 0.6 else made_up(r, 2, 3)
+        else:
+            lead = ""
+        s = " ".join(t for t in [lead, mid, r.choice(world.ORG_LONG_HEADS)] if t)
+        if r.random() < 0.2:
+            s = "%s Üniversitesi %s %s" % (r.choice(p.provinces + [self.last()]), r.choice(world.ORG_FIELDS),
+                                          r.choice(["Fakültesi", "Enstitüsü", "Bölümü", "Anabilim Dalı"])) + \
+                (" %s ve %s Bölümü" % tuple(r.sample(world.ORG_FIELDS, 2)) if r.random() < 0.5 else "")
+        return s
+
+    def en_org(self):
+        r = self.r
+        form = r.choice(world.EN_ORG_FORMS)
+        return form % tuple(r.sample(world.EN_FIELDS, form.count("%s")))
+
+    def new_org(self):
+        r = self.r
+        x = r.random()
+        s = self.long_org() if x < 0.45 else self.club() if x < 0.62 else self.press() if x < 0.84 else self.en_org()
+        return tr.upper(s) if self.caps and r.random() < 0.5 else s
+
     def nonentity(self):
         r = self.r
         x = r.random()
@@ -474,6 +543,8 @@ class Gen:
         """(prefix, name, postfix): titles, roles and forms of address stay outside the entity."""
         r = self.r
         name = self.person(False)
+        if self.prose and r.random() < 0.15:
+            return ("", self.cast_name() if r.random() < 0.7 else name, " " + r.choice(world.ADDRESS_AFTER))
         x = r.random()
         if x < 0.22:
             return ("", self.case_name([self.first()], 1) if r.random() < 0.6 else name,
@@ -514,6 +585,8 @@ class Gen:
     def org(self):
         r = self.r
         p = self.p
+        if self.prose and r.random() < 0.14:
+            return self.new_org()
         if r.random() < 0.25:
             s = self.world_org()
             return tr.upper(s) if (self.caps and r.random() < 0.5) else s
@@ -707,6 +780,8 @@ class Gen:
             if x < 0.55:
                 return w + tr.suffix(w, r.choice(["gen", "acc", "dat", "loc", "abl"]))
             return w
+        if name == "DIL":
+            return r.choice(world.LANGUAGES)
         if name == "KL":
             return r.choice(self.p.words)
         if name in ("DEF", "DEFB"):
@@ -809,6 +884,19 @@ class Gen:
                 ent, typ = self.place(None if slot == "L" else slot), "LOC"
             elif slot == "PW":
                 ent, typ = self.world_person(), "PER"
+            elif slot == "F":
+                ent, typ = self.cast_name(), "PER"
+            elif slot == "FA":
+                ent, typ = self.cast_name(), "PER"
+                post = " " + self.r.choice(world.ADDRESS_AFTER)
+            elif slot == "K":
+                ent, typ = self.club(True), "ORG"
+            elif slot in ("GZ", "GZG"):
+                ent, typ = self.press(slot == "GZG"), "ORG"
+            elif slot == "OL":
+                ent, typ = self.long_org(), "ORG"
+            elif slot == "OE":
+                ent, typ = self.en_org(), "ORG"
             elif slot == "OW":
                 ent, typ = self.world_org(), "ORG"
             elif slot == "LW":
@@ -891,7 +979,7 @@ class Gen:
         for i in range(n):
             if i:
                 last = i == n - 1 and r.random() < 0.7
-                out.append((" %s " % r.choice(["ve", "ve", "ile", "veya"]) if last else r.choice([", ", ", ", "; ", " / "]), None))
+                out.append((" %s " % r.choice(["ve", "ve", "ile", "veya"]) if last else r.choice([", ", ", ", "; ", " / "] + [" · ", " | "] * self.prose), None))
             out += self.entity_piece(kind)
         return out
 
@@ -949,6 +1037,21 @@ def carrier_example(g, sent, frames, gaz):
             pre = r.choice(KIN_NOUNS) + " " if r.random() < 0.6 else r.choice(FOREIGN_TITLES)
             name = g.world_person() if r.random() < 0.5 else g.person(False)
             return [(pre, None), (name, "PER"), (r.choice([" ", ", ", " "]) + lower_first(sent), None)]
+        if g.prose and 0.28 <= z < 0.34 and len(words) > 2:
+            # a capitalised word opens the sentence right before the name ("Çünkü Joost",
+            # "Sofrada Bozdağ", "Evimiz Cumhuriyet Mahallesi'ndeydi"): it stays outside
+            ent = [(g.cast_name(), "PER")] if r.random() < 0.5 else g.entity_piece()
+            return [(words[0] + " ", None)] + ent + [(" " + " ".join(words[1:]), None)]
+        if g.prose and 0.34 <= z < 0.42:
+            # a line of dialogue and its speaker, called by the first name
+            name = g.cast_name()
+            y = r.random()
+            if y < 0.45:
+                return [("— " + sent.rstrip(".!?") + r.choice([", ", ", ", "! "]) + r.choice(world.SPEECH) + " ", None),
+                        (name, "PER"), (r.choice([".", ".", ",", " ve sustu."]), None)]
+            if y < 0.75:
+                return [(r.choice(["", "— "]), None), (name, "PER"), (r.choice([", ", " ", "! ", ", "]) + lower_first(sent), None)]
+            return [("— " + sent.rstrip(".!?") + r.choice([", ", " "]), None), (name, "PER"), ("!" if r.random() < 0.5 else ".", None)]
         k = r.randint(1, max(1, len(words) - 1))
         # Often joined by a conjunction or a comma after an ordinary word ("fiyatları ve
         # Anadolu Lojistik"): the word before the name is never part of it.
@@ -1115,6 +1218,8 @@ def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
     own = [t for t in templates if t[0] == genre]
     text = ""
     ents = []
+    if g.prose:
+        g.cast = [g.first_any() for _ in range(r.randint(2, 4))]
     doc_caps = r.random() < 0.25 if genre in ("dilekce", "mahkeme", "sozlesme", "icra") else r.random() < 0.05
     target = r.randint(max_len // 3, max_len)
     sep_line = r.random() < 0.5
@@ -1172,6 +1277,8 @@ def main():
     ap.add_argument("--docs", type=int, default=6000)
     ap.add_argument("--heldout-docs", type=int, default=400)
     ap.add_argument("--seed", type=int, default=2026)
+    ap.add_argument("--prose", action="store_true",
+                    help="add the prose kinds to the training side (templates_prose.txt and the kinds in Gen)")
     a = ap.parse_args()
     lists = json.load(open(os.path.join(WORK, "lists.json"), encoding="utf-8"))
     words = hunspell_words()
@@ -1179,6 +1286,8 @@ def main():
     carriers_held = [l.strip() for l in open(os.path.join(WORK, "carrier_apache.txt"), encoding="utf-8")]
     gaz = (set(lists["tn_provinces"]) | set(lists["faker_countries"]) | set(FOREIGN_CITIES) | {"Türkiye"}) - AMBIGUOUS_PLACES
     ttrain = load_templates(os.path.join(HERE, "templates_train.txt"))
+    if a.prose:
+        ttrain += load_templates(os.path.join(HERE, "templates_prose.txt"))
     theld = load_templates(os.path.join(HERE, "templates_heldout.txt"))
 
     # Real Turkish lines as negatives: carrier sentences in which no word but the first is
@@ -1193,6 +1302,7 @@ def main():
     ptrain = Pools(lists, False, words)
     pheld = Pools(lists, True, words)
     g = Gen(ptrain, a.seed, False)
+    g.prose = a.prose
     g.clean = clean_train
     g.english, g.en_titles = english, en_titles
     write(os.path.join(WORK, "train_sent.jsonl"),

@@ -221,3 +221,103 @@ EPONYMS = ["Nobel Ödülü", "Nobel Barış Ödülü", "Oscar", "Grammy", "Pulit
            "Mars", "Jüpiter", "Satürn", "Venüs", "Ay", "Güneş Sistemi", "Latince", "İngilizce",
            "Fransızca", "Arapça", "Farsça", "Rusça", "İspanyolca", "İtalyanca", "Japonca",
            "Çince", "Kürtçe", "Osmanlıca", "Yunanca", "Barok", "Gotik", "Empresyonizm", "Kübizm"]
+
+# --- prose, the press and sport (drawn on the training side only) ---------------------------
+# Forms of address and kinship written after a name ("Hasan Amca", "Gülsüm Abla'ya"): they stay
+# outside the person, like Bey and Hanım.
+ADDRESS_AFTER = ["Amca", "Teyze", "Usta", "Abla", "Abi", "Ağabey", "Efendi", "Hoca", "Hocam",
+                 "Dede", "Nine", "Hala", "Dayı", "Enişte", "Yenge", "Ağa", "Paşa", "Kaptan", "Reis",
+                 "Baba", "Ana", "Bacı", "Emmi", "Amcam", "Teyzem", "Ablam", "Abim", "Dayım", "Halam",
+                 "Teyzen", "Amcan", "Ninem", "Dedem", "Kadın", "Kalfa", "Çavuş", "Onbaşı", "Molla"]
+# Verbs of speech that close a line of dialogue before the speaker ("..., dedi Ayla.").
+SPEECH = ["dedi", "diye sordu", "diye bağırdı", "dedi gülerek", "diye fısıldadı", "dedi sonunda",
+          "diye söylendi", "dedi usulca", "diye cevap verdi", "dedi başını sallayarak", "diye mırıldandı",
+          "dedi kaşlarını çatarak", "diye ekledi", "dedi yorgun bir sesle", "diye seslendi"]
+# Newspapers, agencies and broadcasters, as Turkish text names them (mostly without "gazetesi").
+PRESS = ["Hürriyet", "Milliyet", "Sözcü", "Habertürk",
+         "Yeni Şafak", "Evrensel", "BirGün", "Radikal", "Yeni Asır",
+         "Yeni Yüzyıl", "Tercüman", "Vakit",
+         "Anadolu Ajansı", "Demirören Haber Ajansı", "İhlas Haber Ajansı", "ANKA Haber Ajansı",
+         "TRT", "TRT Haber", "NTV", "CNN Türk", "Show TV", "Kanal D", "Fox TV", "Halk TV", "TV100",
+         "Bloomberg HT", "BBC Türkçe", "Deutsche Welle", "Euronews", "Reuters", "Associated Press",
+         "Agence France-Presse", "Bloomberg", "Le Monde", "Le Figaro", "Libération", "The Guardian",
+         "The Times", "The New York Times", "The Washington Post", "Financial Times", "The Economist",
+         "Der Spiegel", "Die Zeit", "Süddeutsche Zeitung", "Frankfurter Allgemeine Zeitung", "Handelsblatt",
+         "Die Welt", "El País", "El Mundo", "La Vanguardia", "Corriere della Sera", "La Repubblica",
+         "La Stampa", "NRC Handelsblad", "De Volkskrant", "Kathimerini", "Al-Ahram", "Al Jazeera",
+         "Asahi Shimbun", "Yomiuri Shimbun", "Pravda", "Kommersant", "Dagens Nyheter", "Aftenposten",
+         "Neue Zürcher Zeitung", "Der Standard", "Gazeta Wyborcza", "Newsweek",
+         "The Lancet", "National Geographic", "Wired", "Forbes", "Fortune"]
+# Newspapers whose names are also ordinary words or a place: only where "gazetesi" or "dergisi"
+# follows them.
+PRESS_WORDS = ["Cumhuriyet", "Karar", "Nokta", "Ekonomist", "Sabah", "Star", "Posta", "Akşam", "Dünya", "Türkiye", "Vatan", "Tan", "Ulus", "Time",
+               "Nature", "Science", "Bild"]
+# Clubs whose names are neither a place plus "spor" nor written with their full title.
+CLUBS = ["Galatasaray", "Gençlerbirliği",
+         "Ankaragücü", "Altınordu", "Eyüpspor", "Boluspor",
+         "Galatasaray SK", "Fenerbahçe SK", "Beşiktaş JK", "Anadolu Efes", "Pınar Karşıyaka",
+         "VakıfBank", "Real Madrid", "Atlético Madrid",
+         "Bayern Münih", "Borussia Dortmund", "Schalke 04", "Juventus", "Inter",
+         "Ajax", "PSV", "Feyenoord", "Liverpool", "Manchester United", "Manchester City",
+         "Arsenal", "Chelsea", "Celtic", "Benfica", "Sporting", "Olympiakos", "Panathinaikos",
+         "AEK", "Dinamo Kiev", "Şahtar Donetsk", "Spartak Moskova", "Zenit", "Kızılyıldız",
+         "Partizan", "Anderlecht", "Club Brugge", "Galatasaray Nef", "Olimpija Ljubljana"]
+# Clubs named after a district, a city or a person: only where the sentence is about sport.
+CLUBS_PLACE = ["Beşiktaş", "Göztepe", "Karşıyaka", "Kasımpaşa", "Fenerbahçe", "Altay", "Vefa", "Beykoz",
+               "Başakşehir", "Roma", "Lazio", "Napoli", "Milan", "Barcelona", "Porto", "Eczacıbaşı",
+               "Darüşşafaka"]
+CLUB_FORMS = ["%sspor", "%sspor", "%s Belediyespor", "%s Büyükşehir Belediyespor", "%s İdman Yurdu",
+              "%s Gençlikspor", "%s Demirspor", "%s Gücü", "%s Sportif", "%s FK", "%s SK", "%s Spor Kulübü"]
+# Languages: capitalised words that name no place ("Portekizce: ...", "Rusça çeviri").
+LANGUAGES = ["Türkçe", "İngilizce", "Almanca", "Fransızca", "İspanyolca", "İtalyanca", "Portekizce",
+             "Rusça", "Lehçe", "Çekçe", "Slovakça", "Macarca", "Romence", "Bulgarca", "Yunanca", "Arapça",
+             "Farsça", "Kürtçe", "Ermenice", "Gürcüce", "Azerice", "Kazakça", "Özbekçe", "Kırgızca",
+             "Türkmence", "Tatarca", "Japonca", "Çince", "Korece", "Hintçe", "Urduca", "Bengalce",
+             "Endonezce", "Vietnamca", "Tayca", "Fince", "İsveççe", "Norveççe", "Danca", "İzlandaca",
+             "Felemenkçe", "Flamanca", "Katalanca", "Baskça", "Galiçyaca", "İbranice", "Ukraynaca",
+             "Sırpça", "Hırvatça", "Boşnakça", "Arnavutça", "Slovence", "Makedonca", "Estonca",
+             "Letonca", "Litvanyaca", "İrlandaca", "Galce", "Esperanto", "Latince", "Osmanlıca",
+             "Svahili", "Amharca", "Peştuca", "Tamilce", "Malayca", "Filipince", "Moğolca", "Lazca",
+             "Zazaca", "Çerkezce", "Abhazca", "Süryanice", "Ladino"]
+# Long institutional names: fields joined by "ve" (or commas) under one head. The "ve" inside
+# the name does not split it, unlike "Ali ve Veli".
+ORG_FIELDS = ["Bilim", "Teknoloji", "Sanayi", "Ticaret", "Sanat", "Kültür", "Eğitim", "Araştırma",
+              "Sağlık", "Spor", "Turizm", "Tarım", "Hayvancılık", "Orman", "Enerji", "Madencilik",
+              "Maden Tetkik", "Arama", "Ulaştırma", "Altyapı", "İletişim", "Yayıncılık", "Dağıtım",
+              "Nakliyat", "Lojistik", "İnşaat", "Taahhüt", "Gıda", "Tekstil", "Çevre", "Şehircilik",
+              "Aile", "Sosyal Hizmetler", "Gençlik", "Hukuk", "İktisat", "İşletme", "Mühendislik",
+              "Mimarlık", "Tasarım", "Edebiyat", "Tarih", "Coğrafya", "Psikoloji", "Sosyoloji", "Felsefe",
+              "Dil", "Müzik", "Tiyatro", "Sinema", "Yazılım", "Bilişim", "Elektrik", "Elektronik",
+              "Makine", "Kimya", "Fizik", "Matematik", "Biyoloji", "Tıp", "Eczacılık", "Hemşirelik",
+              "Denizcilik", "Havacılık", "Uzay", "Savunma", "Güvenlik", "İşçi Sağlığı", "İş Güvenliği",
+              "Kalkınma", "İmar", "Planlama", "Denetleme", "Düzenleme", "Koruma", "Geliştirme",
+              "Yatırım", "Finans", "Sigorta", "Bankacılık", "Muhasebe", "Gümrük", "Dış Ticaret", "Esnaf",
+              "Sanatkârlar", "Odalar", "Borsalar", "Sanayiciler", "Sanayicileri", "İş İnsanları",
+              "İşverenler", "Kooperatifler", "Belediyeler", "Gazeteciler", "Yazarlar", "Çevirmenler",
+              "Hekimler", "Mühendisler", "Mimarlar", "Nörolojik Bilimler", "Psikiyatri", "Veri Koruma",
+              "Bilgi Özgürlüğü", "Tüketici", "Hayvan Hakları", "İnsan Hakları", "Demokrasi", "Barış",
+              "Dayanışma", "Yardımlaşma", "Kalite", "Standartlar", "Ölçüm", "İstatistik", "Arşiv",
+              "Müze", "Kütüphane", "Doğa", "Su", "Toprak", "Deniz", "Kıyı", "Afet", "Acil Durum"]
+ORG_LONG_HEADS = ["Derneği", "Vakfı", "Birliği", "Federasyonu", "Konfederasyonu", "Sendikası",
+                  "Odası", "Kurumu", "Kurulu", "Enstitüsü", "Üniversitesi", "Genel Müdürlüğü",
+                  "Başkanlığı", "Müdürlüğü", "Bakanlığı", "Merkezi", "Araştırma Merkezi", "Komisyonu",
+                  "Meclisi", "Konseyi", "Ajansı", "Platformu", "Kooperatifi", "Fakültesi", "Bölümü",
+                  "Cemiyeti", "Akademisi", "Komiserliği", "Daire Başkanlığı",
+                  "Hizmetleri Ltd. Şti.", "San. ve Tic. A.Ş.", "Sanayi ve Ticaret A.Ş.", "Ltd. Şti.",
+                  "A.Ş.", "Laboratuvarı", "Gözlemevi", "Hastanesi", "Kliniği",
+                  "Yayınları", "Yayıncılık", "Matbaacılık", "Holding A.Ş.", "Grubu"]
+ORG_LONG_LEADS = ["Türkiye", "Türk", "Ulusal", "Uluslararası", "Avrupa", "Dünya", "Orta Doğu", "Çağdaş",
+                  "Bağımsız", "Genç", "Kadın", "Anadolu", "Marmara", "Ege", "Karadeniz", "Akdeniz",
+                  "Federal", "Kraliyet", "Cumhuriyet", "Halk", "Özel", "Yeni", "Birleşik"]
+# English titles of journals and bodies in references and affiliations.
+EN_FIELDS = ["Neurology", "Neurosurgery", "Psychiatry", "Economics", "Finance", "Medicine",
+             "Public Health", "Sociology", "Political Science", "Linguistics", "Translation Studies",
+             "Archaeology", "History", "Physics", "Chemistry", "Biology", "Ecology", "Geography",
+             "Computer Science", "Software Engineering", "Management", "Marketing", "Education",
+             "Psychology", "Law", "International Relations", "Urban Studies", "Agriculture",
+             "Food Science", "Astronomy", "Astrophysics", "Mathematics", "Statistics", "Oncology",
+             "Cardiology", "Pediatrics", "Nursing", "Energy", "Environmental Studies", "Middle East Studies"]
+EN_ORG_FORMS = ["Journal of %s", "Journal of %s and %s", "International Journal of %s", "%s Research",
+                "Annals of %s", "%s Review", "%s Quarterly", "European Journal of %s", "Turkish Journal of %s",
+                "Institute of %s", "Department of %s", "School of %s", "Centre for %s", "Society for %s",
+                "%s and %s Institute", "Center for %s and %s"]
