@@ -253,19 +253,18 @@ PRESS = ["Hürriyet", "Milliyet", "Sözcü", "Habertürk",
 PRESS_WORDS = ["Cumhuriyet", "Karar", "Nokta", "Ekonomist", "Sabah", "Star", "Posta", "Akşam", "Dünya", "Türkiye", "Vatan", "Tan", "Ulus", "Time",
                "Nature", "Science", "Bild"]
 # Clubs whose names are neither a place plus "spor" nor written with their full title.
-CLUBS = ["Galatasaray", "Gençlerbirliği",
-         "Ankaragücü", "Altınordu", "Eyüpspor", "Boluspor",
-         "Galatasaray SK", "Fenerbahçe SK", "Beşiktaş JK", "Anadolu Efes", "Pınar Karşıyaka",
-         "VakıfBank", "Real Madrid", "Atlético Madrid",
-         "Bayern Münih", "Borussia Dortmund", "Schalke 04", "Juventus", "Inter",
-         "Ajax", "PSV", "Feyenoord", "Liverpool", "Manchester United", "Manchester City",
-         "Arsenal", "Chelsea", "Celtic", "Benfica", "Sporting", "Olympiakos", "Panathinaikos",
-         "AEK", "Dinamo Kiev", "Şahtar Donetsk", "Spartak Moskova", "Zenit", "Kızılyıldız",
-         "Partizan", "Anderlecht", "Club Brugge", "Galatasaray Nef", "Olimpija Ljubljana"]
-# Clubs named after a district, a city or a person: only where the sentence is about sport.
-CLUBS_PLACE = ["Beşiktaş", "Göztepe", "Karşıyaka", "Kasımpaşa", "Fenerbahçe", "Altay", "Vefa", "Beykoz",
-               "Başakşehir", "Roma", "Lazio", "Napoli", "Milan", "Barcelona", "Porto", "Eczacıbaşı",
-               "Darüşşafaka"]
+CLUBS = ["Galatasaray", "Gençlerbirliği", "Ankaragücü", "Altınordu", "Eyüpspor", "Boluspor",
+         "Galatasaray SK", "Fenerbahçe SK", "Beşiktaş JK", "VakıfBank", "Schalke 04", "Juventus",
+         "Inter", "Ajax", "PSV", "Feyenoord", "Arsenal", "Celtic", "Benfica", "Sporting",
+         "Olympiakos", "Panathinaikos", "AEK", "Zenit", "Kızılyıldız", "Partizan", "Anderlecht",
+         "Galatasaray Nef"]
+# Clubs named after a district or a city, or carrying its name: only where the sentence is about sport.
+CLUBS_PLACE = ["Beşiktaş", "Göztepe", "Karşıyaka", "Kasımpaşa", "Fenerbahçe", "Altay", "Vefa",
+               "Beykoz", "Başakşehir", "Roma", "Lazio", "Napoli", "Milan", "Barcelona", "Porto",
+               "Eczacıbaşı", "Darüşşafaka", "Pınar Karşıyaka", "Anadolu Efes", "Real Madrid",
+               "Atlético Madrid", "Bayern Münih", "Borussia Dortmund", "Liverpool",
+               "Manchester United", "Manchester City", "Chelsea", "Dinamo Kiev", "Şahtar Donetsk",
+               "Spartak Moskova", "Club Brugge", "Olimpija Ljubljana"]
 CLUB_FORMS = ["%sspor", "%sspor", "%s Belediyespor", "%s Büyükşehir Belediyespor", "%s İdman Yurdu",
               "%s Gençlikspor", "%s Demirspor", "%s Gücü", "%s Sportif", "%s FK", "%s SK", "%s Spor Kulübü"]
 # Languages: capitalised words that name no place ("Portekizce: ...", "Rusça çeviri").
