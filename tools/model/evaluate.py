@@ -5,8 +5,9 @@ product reads it (chunks, 512 positions, merging of neighbouring spans), on
   - the hand-checked realistic text in eval/realistic.txt (office documents),
   - the hand-checked out-of-domain text in eval/outofdomain.txt (news, encyclopedic,
     credits, memoir, technical, academic, correspondence; foreign names and places),
-  - the blind texts in eval/blind.txt, eval/blind2.txt and eval/blind3.txt (yet other genres, scored only:
-    their errors are not printed, so that no change is chosen on them), and
+  - the blind texts in eval/blind.txt, eval/blind2.txt, eval/blind3.txt and eval/blind4.txt (yet
+    other genres, scored only: their errors are not printed, so that no change is chosen on
+    them), and
   - the development texts in eval/dev.txt and eval/dev2.txt (the ones whose errors may be
     read),
 plus, on the hand-written sets, the leak rate: the share of gold entities whose
@@ -30,7 +31,7 @@ from model import LABELS, MAX_POS, Windowed, capital_table, continuation_table, 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
 # Sets whose errors are never printed nor their gold listed: written to be scored, not read.
-SCORED_ONLY = ("blind", "blind2", "blind3")
+SCORED_ONLY = ("blind", "blind2", "blind3", "blind4")
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 
 
@@ -195,7 +196,9 @@ def main():
             hand_set("blind2", "blind2.txt", "Second blind text",
                      "prose, documentation, credits and office papers by another writer, scored only"),
             hand_set("blind3", "blind3.txt", "Third blind text",
-                     "the same kinds of text by a fourth writer, written after the last model's choice, scored only")]
+                     "the same kinds of text by a fourth writer, written after the last model's choice, scored only"),
+            hand_set("blind4", "blind4.txt", "Fourth blind text",
+                     "the same kinds of text by a fifth writer, written before the next model's choice, scored only")]
     dev = [hand_set("dev", "dev.txt", "Hand-written development text",
                     "read while changing the generator, so no measure of generalisation"),
            hand_set("dev2", "dev2.txt", "Second development text",
@@ -241,7 +244,8 @@ def main():
         out += "\n"
     if "ood" in f1:
         out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
-        for tag, name in (("blind", "blind text"), ("blind2", "second blind text"), ("blind3", "third blind text")):
+        for tag, name in (("blind", "blind text"), ("blind2", "second blind text"), ("blind3", "third blind text"),
+                          ("blind4", "fourth blind text")):
             if tag in f1:
                 out += "; minus %s %+.3f" % (name, f1["realistic"] - f1[tag])
         if "held" in f1:
