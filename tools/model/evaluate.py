@@ -186,6 +186,9 @@ def main():
     ap.add_argument("--realistic-only", action="store_true")
     ap.add_argument("--dev", action="store_true",
                     help="score the development texts alone (whose errors may be read while changing the generator)")
+    ap.add_argument("--no-blind", action="store_true",
+                    help="leave the blind sets unscored: to compare candidates before the "
+                         "decision a blind set is kept for")
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
@@ -203,6 +206,8 @@ def main():
                     "read while changing the generator, so no measure of generalisation"),
            hand_set("dev2", "dev2.txt", "Second development text",
                     "prose, documentation, credits and office papers, to be read while changing the generator")]
+    if a.no_blind:
+        sets = [s for s in sets if s[0] not in SCORED_ONLY]
     if a.dev:
         sets = dev
     elif not a.realistic_only:
