@@ -30,8 +30,21 @@ from model import LABELS, MAX_POS, Windowed, capital_table, continuation_table, 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
-# Sets whose errors are never printed nor their gold listed: written to be scored, not read.
-SCORED_ONLY = ("blind", "blind2", "blind3", "blind4")
+# The blind sets: (tag, file, title, note, name in the gap line). Their errors are never printed
+# nor their gold listed: written to be scored, not read.
+BLIND_SETS = (
+    ("blind", "blind.txt", "Hand-written blind text",
+     "other genres again, written after the generator's last change and scored only", "blind text"),
+    ("blind2", "blind2.txt", "Second blind text",
+     "prose, documentation, credits and office papers by another writer, scored only", "second blind text"),
+    ("blind3", "blind3.txt", "Third blind text",
+     "the same kinds of text by a fourth writer, written after the last model's choice, scored only",
+     "third blind text"),
+    ("blind4", "blind4.txt", "Fourth blind text",
+     "the same kinds of text by a fifth writer, written before the next model's choice, scored only",
+     "fourth blind text"),
+)
+SCORED_ONLY = tuple(b[0] for b in BLIND_SETS)
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
 
 
@@ -187,27 +200,19 @@ def main():
     ap.add_argument("--dev", action="store_true",
                     help="score the development texts alone (whose errors may be read while changing the generator)")
     ap.add_argument("--no-blind", action="store_true",
-                    help="leave the blind sets unscored: to compare candidates before the "
+                    help="leave the blind sets out: to compare candidates before the "
                          "decision a blind set is kept for")
     ap.add_argument("--title", default="", help="a line written above the tables")
     a = ap.parse_args()
     torch.set_num_threads(1)
     sets = [hand_set("realistic", "realistic.txt", "Hand-checked realistic office text"),
-            hand_set("ood", "outofdomain.txt", "Hand-checked out-of-domain text"),
-            hand_set("blind", "blind.txt", "Hand-written blind text",
-                     "other genres again, written after the generator's last change and scored only"),
-            hand_set("blind2", "blind2.txt", "Second blind text",
-                     "prose, documentation, credits and office papers by another writer, scored only"),
-            hand_set("blind3", "blind3.txt", "Third blind text",
-                     "the same kinds of text by a fourth writer, written after the last model's choice, scored only"),
-            hand_set("blind4", "blind4.txt", "Fourth blind text",
-                     "the same kinds of text by a fifth writer, written before the next model's choice, scored only")]
+            hand_set("ood", "outofdomain.txt", "Hand-checked out-of-domain text")]
+    if not a.no_blind:
+        sets += [hand_set(tag, name, title, note) for tag, name, title, note, _ in BLIND_SETS]
     dev = [hand_set("dev", "dev.txt", "Hand-written development text",
                     "read while changing the generator, so no measure of generalisation"),
            hand_set("dev2", "dev2.txt", "Second development text",
                     "prose, documentation, credits and office papers, to be read while changing the generator")]
-    if a.no_blind:
-        sets = [s for s in sets if s[0] not in SCORED_ONLY]
     if a.dev:
         sets = dev
     elif not a.realistic_only:
@@ -249,8 +254,7 @@ def main():
         out += "\n"
     if "ood" in f1:
         out += "Gap, ALL F1: realistic office text minus out-of-domain text %+.3f" % (f1["realistic"] - f1["ood"])
-        for tag, name in (("blind", "blind text"), ("blind2", "second blind text"), ("blind3", "third blind text"),
-                          ("blind4", "fourth blind text")):
+        for tag, *_, name in BLIND_SETS:
             if tag in f1:
                 out += "; minus %s %+.3f" % (name, f1["realistic"] - f1[tag])
         if "held" in f1:

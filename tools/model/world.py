@@ -234,24 +234,24 @@ SPEECH = ["dedi", "diye sordu", "diye bağırdı", "dedi gülerek", "diye fısı
           "diye söylendi", "dedi usulca", "diye cevap verdi", "dedi başını sallayarak", "diye mırıldandı",
           "dedi kaşlarını çatarak", "diye ekledi", "dedi yorgun bir sesle", "diye seslendi"]
 # Newspapers, agencies and broadcasters, as Turkish text names them (mostly without "gazetesi").
-PRESS = ["Hürriyet", "Milliyet", "Sözcü", "Habertürk",
-         "Yeni Şafak", "Evrensel", "BirGün", "Radikal", "Yeni Asır",
-         "Yeni Yüzyıl", "Tercüman", "Vakit",
-         "Anadolu Ajansı", "Demirören Haber Ajansı", "İhlas Haber Ajansı", "ANKA Haber Ajansı",
-         "TRT", "TRT Haber", "NTV", "CNN Türk", "Show TV", "Kanal D", "Fox TV", "Halk TV", "TV100",
-         "Bloomberg HT", "BBC Türkçe", "Deutsche Welle", "Euronews", "Reuters", "Associated Press",
+PRESS = ["Hürriyet", "Milliyet", "Sözcü", "Habertürk", "Yeni Şafak", "Evrensel", "BirGün",
+         "Radikal", "Yeni Asır", "Yeni Yüzyıl", "Tercüman", "Vakit", "Anadolu Ajansı",
+         "Demirören Haber Ajansı", "İhlas Haber Ajansı", "ANKA Haber Ajansı", "TRT", "TRT Haber",
+         "NTV", "CNN Türk", "Show TV", "Kanal D", "Fox TV", "Halk TV", "TV100", "Bloomberg HT",
+         "BBC Türkçe", "Deutsche Welle", "Euronews", "Reuters", "Associated Press",
          "Agence France-Presse", "Bloomberg", "Le Monde", "Le Figaro", "Libération", "The Guardian",
-         "The Times", "The New York Times", "The Washington Post", "Financial Times", "The Economist",
-         "Der Spiegel", "Die Zeit", "Süddeutsche Zeitung", "Frankfurter Allgemeine Zeitung", "Handelsblatt",
-         "Die Welt", "El País", "El Mundo", "La Vanguardia", "Corriere della Sera", "La Repubblica",
-         "La Stampa", "NRC Handelsblad", "De Volkskrant", "Kathimerini", "Al-Ahram", "Al Jazeera",
-         "Asahi Shimbun", "Yomiuri Shimbun", "Pravda", "Kommersant", "Dagens Nyheter", "Aftenposten",
-         "Neue Zürcher Zeitung", "Der Standard", "Gazeta Wyborcza", "Newsweek",
-         "The Lancet", "National Geographic", "Wired", "Forbes", "Fortune"]
+         "The Times", "The New York Times", "The Washington Post", "Financial Times",
+         "The Economist", "Der Spiegel", "Die Zeit", "Süddeutsche Zeitung",
+         "Frankfurter Allgemeine Zeitung", "Handelsblatt", "Die Welt", "El País", "El Mundo",
+         "La Vanguardia", "Corriere della Sera", "La Repubblica", "La Stampa", "NRC Handelsblad",
+         "De Volkskrant", "Kathimerini", "Al-Ahram", "Al Jazeera", "Asahi Shimbun",
+         "Yomiuri Shimbun", "Pravda", "Kommersant", "Dagens Nyheter", "Aftenposten",
+         "Neue Zürcher Zeitung", "Der Standard", "Gazeta Wyborcza", "Newsweek", "The Lancet",
+         "National Geographic", "Wired", "Forbes", "Fortune"]
 # Newspapers whose names are also ordinary words or a place: only where "gazetesi" or "dergisi"
 # follows them.
-PRESS_WORDS = ["Cumhuriyet", "Karar", "Nokta", "Ekonomist", "Sabah", "Star", "Posta", "Akşam", "Dünya", "Türkiye", "Vatan", "Tan", "Ulus", "Time",
-               "Nature", "Science", "Bild"]
+PRESS_WORDS = ["Cumhuriyet", "Karar", "Nokta", "Ekonomist", "Sabah", "Star", "Posta", "Akşam",
+               "Dünya", "Türkiye", "Vatan", "Tan", "Ulus", "Time", "Nature", "Science", "Bild"]
 # Clubs whose names are neither a place plus "spor" nor written with their full title.
 CLUBS = ["Galatasaray", "Gençlerbirliği", "Ankaragücü", "Altınordu", "Eyüpspor", "Boluspor",
          "Galatasaray SK", "Fenerbahçe SK", "Beşiktaş JK", "VakıfBank", "Schalke 04", "Juventus",
