@@ -299,6 +299,8 @@ class Gen:
         # The prose kinds (--prose): dialogue, first names alone, forms of address after a name,
         # long institutional names, clubs, the press, journals, language names.
         self.prose = False
+        # Firm names with sectors joined by "ve", contact lines and signature blocks (--firms).
+        self.firms = False
 
     # --- entities -------------------------------------------------------
     def first(self):
@@ -569,6 +571,8 @@ class Gen:
     def company(self):
         r = self.r
         p = self.p
+        if self.firms and r.random() < 0.5:
+            return self.firm_name()
         x = r.random()
         sfx = r.choice(["A.Ş.", "Ltd. Şti.", "A.Ş.", "Ltd. Şti.", "Tic. Ltd. Şti.",
                         "San. ve Tic. A.Ş.", "Sanayi ve Ticaret A.Ş.", "Anonim Şirketi",
@@ -581,6 +585,64 @@ class Gen:
         field = r.choice(p.fields) if r.random() < 0.75 else ""
         s = " ".join(t for t in [base, field, sfx] if t)
         return tr.upper(s) if (self.caps or r.random() < 0.12) else s
+
+    def firm_name(self):
+        """A firm named the way trade registers are full of: a surname, a made-up word or a
+        region, one to three sectors joined by "ve" or commas, a trade tail and the legal form
+        ("Kaya Lojistik ve Depolama San. Tic. Ltd. Şti."), or a partnership of a profession."""
+        r = self.r
+        if r.random() < 0.2:
+            form = r.choice(world.PRACTICE_FORMS)
+            s = form % tuple(self.last() for _ in range(form.count("%s")))
+        else:
+            x = r.random()
+            base = self.last() if x < 0.55 else made_up(r, 2, 3) if x < 0.8 else r.choice(
+                self.p.provinces + world.FIRM_LEADS)
+            secs = r.sample(world.SECTORS, r.choice([1, 2, 2, 2, 3]))
+            mid = " ve ".join(secs) if len(secs) < 3 else "%s, %s ve %s" % tuple(secs)
+            tail = r.choice(world.TRADE_TAILS) if r.random() < 0.5 else ""
+            s = " ".join(t for t in [base, mid, tail, r.choice(world.FIRM_FORMS)] if t)
+        return tr.upper(s) if (self.caps or r.random() < 0.12) else s
+
+    def contact_line(self):
+        """A contact line, a signature block, names with their e-mails or a copyright line, as
+        letters, e-mails and front matter hold them: the parts joined by symbols the vocabulary
+        does not hold, or by line feeds; symbols, titles and values stay outside every span."""
+        r = self.r
+        person = (self.person(False) if r.random() < 0.75 else self.world_person(), "PER")
+        role = (r.choice(ROLES + world.EN_ROLES), None)
+        org = (self.company() if r.random() < 0.5 else self.org(), "ORG")
+        place = (self.place("IL") if r.random() < 0.5 else self.world_place(), "LOC")
+        x = r.random()
+        if x < 0.45:
+            parts = [person] + [role] * (r.random() < 0.7) + [org] + [place] * (r.random() < 0.5)
+            sep = r.choice(world.EDGE_SYMBOLS + [", ", " - "])
+            out = [(r.choice(["• ", "· ", "▪ ", "- "]), None)] if r.random() < 0.2 else []
+            for i, piece in enumerate(parts):
+                out += [(sep, None)] * (i > 0) + [piece]
+            if r.random() < 0.4:
+                out.append((sep + r.choice(["Tel: " + self.filler("TEL"), self.filler("EPOSTA")]), None))
+            return out
+        if x < 0.8:
+            out = [(r.choice(["", "Saygılarımla,\n", "Saygılarımızla,\n", "Best regards,\n", "Kind regards,\n"]), None),
+                   person, ("\n", None)]
+            out += [role, ("\n", None)] * (r.random() < 0.8) + [org]
+            if r.random() < 0.6:
+                out += [("\n", None), place]
+                if r.random() < 0.4:
+                    out += [(r.choice([", ", " · ", " / "]), None), (self.place("ULKE"), "LOC")]
+            if r.random() < 0.5:
+                out.append(("\nTel: %s%s" % (self.filler("TEL"), r.choice(world.EDGE_SYMBOLS) + self.filler("EPOSTA")
+                                                if r.random() < 0.5 else ""), None))
+            return out
+        if x < 0.9:
+            out = []
+            for i in range(r.randint(1, 3)):
+                out += [(", ", None)] * (i > 0) + [(self.person(False), "PER"), (" <%s>" % self.filler("EPOSTA"), None)]
+            return out
+        return [("© " + (self.filler("YIL") + " " if r.random() < 0.6 else ""), None),
+                org if r.random() < 0.6 else person,
+                (r.choice(["", ". Tüm hakları saklıdır.", ". All rights reserved."]), None)]
 
     def org(self):
         r = self.r
@@ -976,10 +1038,11 @@ class Gen:
         n = r.choice([2, 2, 3, 3, 4])
         kind = r.choice(["PER", "ORG", "LOC"]) if r.random() < 0.5 else None
         out = []
+        seps = [", ", ", ", "; ", " / "] + [" · ", " | "] * self.prose + world.EDGE_SYMBOLS * self.firms
         for i in range(n):
             if i:
                 last = i == n - 1 and r.random() < 0.7
-                out.append((" %s " % r.choice(["ve", "ve", "ile", "veya"]) if last else r.choice([", ", ", ", "; ", " / "] + [" · ", " | "] * self.prose), None))
+                out.append((" %s " % r.choice(["ve", "ve", "ile", "veya"]) if last else r.choice(seps), None))
             out += self.entity_piece(kind)
         return out
 
@@ -1139,7 +1202,9 @@ def make_sentence(g, templates, carriers, frames, neg, gaz):
     r = g.r
     g.caps = r.random() < 0.08
     x = r.random()
-    if x < 0.45:
+    if g.firms and r.random() < 0.04:
+        pieces = g.contact_line()
+    elif x < 0.45:
         pieces = g.render(r.choice(templates)[1])
     elif x < 0.82:
         pieces = carrier_example(g, r.choice(carriers), frames, gaz)
@@ -1229,7 +1294,9 @@ def make_doc(g, templates, carriers, frames, neg, gaz, max_len):
     while len(text) < target:
         g.caps = doc_caps
         x = r.random()
-        if x < 0.52:
+        if g.firms and r.random() < 0.06:
+            t, e = assemble(g.contact_line())
+        elif x < 0.52:
             pieces = g.render(r.choice(own if r.random() < 0.7 else templates)[1])
             t, e = assemble(pieces)
         elif x < 0.8:
@@ -1279,6 +1346,8 @@ def main():
     ap.add_argument("--seed", type=int, default=2026)
     ap.add_argument("--prose", action="store_true",
                     help="add the prose kinds to the training side (templates_prose.txt and the kinds in Gen)")
+    ap.add_argument("--firms", action="store_true",
+                    help="add firm names with sectors joined by \"ve\", contact lines and signature blocks to the training side")
     a = ap.parse_args()
     lists = json.load(open(os.path.join(WORK, "lists.json"), encoding="utf-8"))
     words = hunspell_words()
@@ -1303,6 +1372,7 @@ def main():
     pheld = Pools(lists, True, words)
     g = Gen(ptrain, a.seed, False)
     g.prose = a.prose
+    g.firms = a.firms
     g.clean = clean_train
     g.english, g.en_titles = english, en_titles
     write(os.path.join(WORK, "train_sent.jsonl"),

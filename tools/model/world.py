@@ -320,3 +320,47 @@ EN_ORG_FORMS = ["Journal of %s", "Journal of %s and %s", "International Journal 
                 "Annals of %s", "%s Review", "%s Quarterly", "European Journal of %s", "Turkish Journal of %s",
                 "Institute of %s", "Department of %s", "School of %s", "Centre for %s", "Society for %s",
                 "%s and %s Institute", "Center for %s and %s"]
+
+# Sector words of Turkish firm names, which often join two or three of them with "ve" before
+# the legal form ("Kaya Lojistik ve Depolama A.Ş."): the "ve" stays inside the firm.
+SECTORS = ["Lojistik", "Depolama", "Nakliyat", "Taşımacılık", "Gümrük Müşavirliği", "Dış Ticaret",
+           "İthalat", "İhracat", "Pazarlama", "Dağıtım", "Yayıncılık", "Matbaacılık", "Ofset",
+           "Ambalaj", "Kağıt", "Karton", "Plastik", "Kauçuk", "Kimya", "Boya", "Tekstil", "Konfeksiyon",
+           "Örme", "Dokuma", "Hazır Giyim", "Deri", "Ayakkabı", "Mobilya", "Orman Ürünleri", "Kereste",
+           "İnşaat", "Taahhüt", "Yapı", "Yapı Malzemeleri", "Mimarlık", "Mühendislik", "Müşavirlik",
+           "Proje", "Gayrimenkul", "Emlak", "Turizm", "Otelcilik", "Seyahat", "Gıda", "Tarım",
+           "Hayvancılık", "Su Ürünleri", "Zeytin", "Zeytinyağı", "Un", "Yem", "Süt Ürünleri", "Et Ürünleri",
+           "Hububat", "Bakliyat", "Kuruyemiş", "Meyve", "Sebze", "Fidancılık", "Seracılık", "Madencilik",
+           "Mermer", "Doğal Taş", "Granit", "Metal", "Çelik", "Demir", "Döküm", "Makine", "Yedek Parça",
+           "Otomotiv", "Elektrik", "Elektronik", "Enerji", "Yenilenebilir Enerji", "Akaryakıt",
+           "Petrol Ürünleri", "Yazılım", "Bilişim", "Teknoloji", "Danışmanlık", "Eğitim", "Sağlık",
+           "Medikal", "İlaç", "Kozmetik", "Temizlik", "Güvenlik", "Reklam", "Organizasyon", "Medya",
+           "Otomasyon", "İklimlendirme", "Isıtma", "Soğutma", "Tesisat", "Vinç Hizmetleri",
+           "İş Makineleri", "Kiralama", "Cam", "Seramik", "Çimento", "Beton", "Hırdavat", "Kırtasiye",
+           "Ev Gereçleri", "Beyaz Eşya", "Kuyumculuk", "Optik", "Oyuncak", "Spor Malzemeleri",
+           "Denizcilik", "Gemi İnşa", "Havacılık", "Liman İşletmeciliği", "Telekomünikasyon",
+           "Sigorta Aracılık", "Finansal Kiralama", "Faktoring", "Catering", "Peyzaj", "Geri Dönüşüm",
+           "Atık Yönetimi", "Laboratuvar Hizmetleri", "Tıbbi Cihaz", "Tercüme", "Basım", "Film Yapım",
+           "Prodüksiyon", "Pazarlama Hizmetleri", "Bilgi Teknolojileri", "Haberleşme", "Sulama",
+           "Gübre", "Tohumculuk", "Balıkçılık", "Arıcılık", "Çay", "Fındık", "Pamuk", "İplik"]
+# What Turkish firm names put between the sectors and the legal form.
+TRADE_TAILS = ["Sanayi ve Ticaret", "San. ve Tic.", "Sanayi Ticaret", "San. Tic.", "Ticaret", "Tic.",
+               "İç ve Dış Ticaret", "İthalat İhracat", "İth. İhr.", "Hizmetleri", "Sanayi"]
+FIRM_FORMS = ["A.Ş.", "A.Ş.", "Ltd. Şti.", "Ltd. Şti.", "Ltd.Şti.", "Limited Şirketi", "Anonim Şirketi",
+              "Koll. Şti.", "Kollektif Şirketi"]
+# Partnerships of the professions, around one or two surnames.
+PRACTICE_FORMS = ["%s & %s Hukuk Bürosu", "%s Hukuk Bürosu", "%s & Ortakları Avukatlık Ortaklığı",
+                  "%s Avukatlık Ortaklığı", "%s Hukuk ve Danışmanlık", "%s & %s Avukatlık Bürosu",
+                  "%s Mali Müşavirlik", "%s Yeminli Mali Müşavirlik Ltd. Şti.",
+                  "%s Bağımsız Denetim ve YMM A.Ş.", "%s Gayrimenkul Değerleme A.Ş.",
+                  "%s Mimarlık ve Mühendislik", "%s & %s Mimarlık"]
+# Symbols the word-piece vocabulary does not hold, as PDFs put them between the parts of a
+# contact line, a signature or a list; each is one unknown piece and stays outside a span.
+EDGE_SYMBOLS = [" · ", " | ", " • ", " – ", " — ", " ▪ ", " / "]
+# Job titles of signature blocks in other languages.
+EN_ROLES = ["Purchasing Manager", "Sales Director", "Project Manager", "Managing Director", "CEO",
+            "Head of Operations", "Account Manager", "Export Manager", "Logistics Coordinator",
+            "Geschäftsführer", "Vertriebsleiter", "Directeur commercial", "Responsabile acquisti"]
+# Words that open firm names besides surnames and provinces.
+FIRM_LEADS = ["Trakya", "Ege", "Marmara", "Karadeniz", "Akdeniz", "Anadolu", "Toros", "Yıldız", "Güneş",
+              "Umut", "Özgür", "Birlik", "Doğuş", "Atlas", "Mavi", "Yeşil", "Altın", "Kartal", "Şahin"]
