@@ -644,11 +644,26 @@ class Gen:
                 org if r.random() < 0.6 else person,
                 (r.choice(["", ". Tüm hakları saklıdır.", ". All rights reserved."]), None)]
 
+    def word_org(self):
+        """A body named by ordinary words before its head noun ("Kişisel Verileri Koruma Kurumu",
+        "Devlet Planlama Teşkilatı"): every capitalised word before the head belongs to it,
+        while the same words without a head (a heading) stay outside."""
+        r = self.r
+        ws = [tr.title(w) for w in r.sample(self.p.head_words, r.choice([1, 2, 2, 3, 3, 4]))]
+        if r.random() < 0.4:
+            ws[0] = r.choice(world.ORG_WORD_LEADS)
+        if len(ws) > 2 and r.random() < 0.3:
+            ws.insert(len(ws) - 1, "ve")
+        s = " ".join(ws + [r.choice(world.ORG_WORD_HEADS)])
+        return tr.upper(s) if self.caps and r.random() < 0.5 else s
+
     def org(self):
         r = self.r
         p = self.p
         if self.prose and r.random() < 0.14:
             return self.new_org()
+        if self.firms and r.random() < 0.12:
+            return self.word_org()
         if r.random() < 0.25:
             s = self.world_org()
             return tr.upper(s) if (self.caps and r.random() < 0.5) else s

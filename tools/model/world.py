@@ -364,3 +364,9 @@ EN_ROLES = ["Purchasing Manager", "Sales Director", "Project Manager", "Managing
 # Words that open firm names besides surnames and provinces.
 FIRM_LEADS = ["Trakya", "Ege", "Marmara", "Karadeniz", "Akdeniz", "Anadolu", "Toros", "Yıldız", "Güneş",
               "Umut", "Özgür", "Birlik", "Doğuş", "Atlas", "Mavi", "Yeşil", "Altın", "Kartal", "Şahin"]
+# Words that open the names of bodies, and heads of bodies besides those of the long names.
+ORG_WORD_LEADS = ["Devlet", "Milli", "Ulusal", "Kişisel", "Mali", "Demokratik", "Sosyal", "Genel", "Merkezi",
+                  "Yerel", "Bölgesel", "Özel", "Kamu", "Halk", "Türkiye", "Türk", "Uluslararası", "Bağımsız"]
+ORG_WORD_HEADS = [h for h in ORG_LONG_HEADS if "." not in h] + [
+    "Teşkilatı", "Partisi", "Heyeti", "Orkestrası", "Topluluğu", "Korosu", "Tiyatrosu", "Kulübü",
+    "Servisi", "Fonu", "Bankası", "Şirketi", "İdaresi"]
