@@ -5,9 +5,9 @@ product reads it (chunks, 512 positions, merging of neighbouring spans), on
   - the hand-checked realistic text in eval/realistic.txt (office documents),
   - the hand-checked out-of-domain text in eval/outofdomain.txt (news, encyclopedic,
     credits, memoir, technical, academic, correspondence; foreign names and places),
-  - the blind texts in eval/blind.txt, eval/blind2.txt, eval/blind3.txt and eval/blind4.txt (yet
-    other genres, scored only: their errors are not printed, so that no change is chosen on
-    them), and
+  - the blind texts in eval/blind.txt, eval/blind2.txt, eval/blind3.txt, eval/blind4.txt and
+    eval/blind5.txt (yet other genres, scored only: their errors are not printed, so that no
+    change is chosen on them), and
   - the development texts in eval/dev.txt and eval/dev2.txt (the ones whose errors may be
     read),
 plus, on the hand-written sets, the leak rate: the share of gold entities whose
@@ -43,6 +43,9 @@ BLIND_SETS = (
     ("blind4", "blind4.txt", "Fourth blind text",
      "the same kinds of text by a fifth writer, written before the next model's choice, scored only",
      "fourth blind text"),
+    ("blind5", "blind5.txt", "Fifth blind text",
+     "the same kinds of text by a sixth writer, written before the model after next is judged, scored only",
+     "fifth blind text"),
 )
 SCORED_ONLY = tuple(b[0] for b in BLIND_SETS)
 TOKENIZER = os.path.join(HERE, "..", "..", "resources", "benim_modelim", "tokenizer.json")
