@@ -167,8 +167,8 @@ TEST_F(ShippedModel, HoldsItsScoreOnTheHandCheckedText) {
     std::map<std::u32string, double> floor;
   };
   const Set sets[] = {
-      {"shipped_model_realistic.json", {{U"KISI", 0.94}, {U"KURUM", 0.87}, {U"LOKASYON", 0.87}}},
-      {"shipped_model_outofdomain.json", {{U"KISI", 0.87}, {U"KURUM", 0.79}, {U"LOKASYON", 0.83}}},
+      {"shipped_model_realistic.json", {{U"KISI", 0.94}, {U"KURUM", 0.89}, {U"LOKASYON", 0.88}}},
+      {"shipped_model_outofdomain.json", {{U"KISI", 0.88}, {U"KURUM", 0.80}, {U"LOKASYON", 0.86}}},
   };
   for (const Set& set : sets) {
     SCOPED_TRACE(set.fixture);
